@@ -29,6 +29,7 @@ class DelvorClock;
 class DelvorHole;
 class DelvorWorker;
 class Dovidi;
+class LevelEffects;
 class Vuru;
 
 class SceneGame : public SceneDelvor, public ZQ2::iMessageListener {
@@ -197,6 +198,10 @@ public:
     void OnStageEndDialogClosed();
 
     void Pause(bool on);
+    // The level's animations; they live as long as the scene.
+    LevelEffects* GetEffects() const { return m_spEffects.Get(); }
+    // Dims the site behind a dialog, or under the scene's top when no node is given.
+    void ShowDimBackground(bool on, ZQ2::GameNode* before);
     void HandleAction(ZQ2::GameNode* component);
     // The click of a scene button, passed on to HandleAction.
     static void OnActionClick(ZQ2::BaseObject* scene, ZQ2::BaseObject* sender);
@@ -352,6 +357,7 @@ public:
 
 private:
     void StartMusic();
+    void AddZOrderMarkers();
     void ReadVariables(ZQ2::PropertyVector* vars);
     void DeriveBronze();
     void SetupScoring();
@@ -363,6 +369,8 @@ private:
     ZQ2::GameNode* FindComponent(const char* name);
     void PlayEarnSound() const;
     void ReadDeedWeights(ZQ2::PropertyVector* vars);
+    // The data text under key with its one number filled in.
+    static std::string NumberText(const char* key, int value);
     void LinkNear(ZQ2::GameNode* node, const char* name, bool after);
     void CreateCharacters();
     void FindLids();
@@ -373,6 +381,7 @@ private:
     static void PlaySound(const char* name);
 
     LevelVariables m_Vars;
+    ZQ2::SmartPtr<LevelEffects> m_spEffects;
     ZQ2::Button* m_pMenuButton = nullptr;
     bool m_bMenuButtonRequest = false;
     bool m_bMenuRequest = false;
