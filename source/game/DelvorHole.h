@@ -2,6 +2,9 @@
 // One hole of the dig site: a string of dirt, rock and artifact layers dug
 // by up to two workers, surveyed and emptied by Vuru, with its pit picture,
 // request balloon and dig meter, and the tool work Vuru does on an artifact.
+// Its sources are split by concern: DelvorHole.cpp (construction, state,
+// geometry), DelvorHoleLayers, DelvorHoleWorkers, DelvorHoleRequests,
+// DelvorHoleDisplay and DelvorHoleTools.
 #include <string>
 #include <vector>
 

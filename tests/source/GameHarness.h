@@ -120,6 +120,7 @@ inline std::string LevelXml(const std::string& name, const std::string& variable
            "<DelvorClock name=\"CLOCK\" x=\"600\" y=\"500\" width=\"60\" height=\"60\">"
            "  <Vector id=\"children\">"
            "    <Sprite name=\"CLOCK_HAND\" x=\"30\" y=\"30\" width=\"4\" height=\"25\"/>"
+           "    <Sprite name=\"CLOCK_FRAME_BACK\" x=\"0\" y=\"0\" width=\"60\" height=\"60\"/>"
            "    <Sprite name=\"CLOCK_FRAME\" x=\"0\" y=\"0\" width=\"60\" height=\"60\"/>"
            "  </Vector>"
            "</DelvorClock>" +

@@ -1,7 +1,8 @@
 """Draws the level scene's own pictures into the data folder given as
 argument: the dig site's background, the three tables with Vuru's crate
 and its lids, the hourglass button, the in-level menu button and the
-hourglass clock's face, rim, hand and flash overlays."""
+hourglass clock's face, rim, hand and flash overlays, with the sand of the
+small hourglass on its face, the sand's mask and its falling grains."""
 import math
 import random
 import sys
@@ -101,18 +102,112 @@ def menu_button():
     return small_button(face, 80, 32)
 
 
+# The small hourglass on the clock's face, in the face's pixels. The hand
+# turns through the left half over the day, so the glass stands in the right
+# half: inner columns GLASS_LEFT to GLASS_RIGHT at its widest, inner rows
+# GLASS_TOP to GLASS_BOTTOM, narrowest at GLASS_NECK. The sand fills the top
+# bulb from SAND_TOP down to the neck; the falling grains fill the neck and
+# the bottom bulb. The game places the sand at TIMER_SAND_X, TIMER_SAND_Y
+# (constants.xml), which must stay SAND_LEFT, SAND_TOP.
+GLASS_LEFT, GLASS_RIGHT = 38, 49
+GLASS_TOP, GLASS_NECK, GLASS_BOTTOM = 17, 32, 47
+SAND_LEFT, SAND_TOP = GLASS_LEFT, 20
+SAND_W, SAND_H = GLASS_RIGHT - GLASS_LEFT + 1, GLASS_NECK - SAND_TOP
+GRAINS_W, GRAINS_H = SAND_W, GLASS_BOTTOM - GLASS_NECK + 1
+GRAIN_FRAMES = 4
+GLASS = (226, 234, 236)
+SAND_GRAIN = (222, 164, 64)
+SAND_SHADE = (186, 124, 40)
+
+
+def in_glass(x, y):
+    """Whether the face's pixel (x, y) lies inside the glass."""
+    if not GLASS_TOP <= y <= GLASS_BOTTOM:
+        return False
+    widest = (GLASS_RIGHT - GLASS_LEFT + 1) / 2.0
+    far = abs(y - GLASS_NECK) / float(GLASS_NECK - GLASS_TOP)
+    half = 1.0 + (widest - 1.0) * far
+    return abs(x - (GLASS_LEFT + GLASS_RIGHT) / 2.0) <= half
+
+
+def draw_glass(img):
+    d = ImageDraw.Draw(img)
+    for y in range(GLASS_TOP - 1, GLASS_BOTTOM + 2):
+        for x in range(GLASS_LEFT - 2, GLASS_RIGHT + 3):
+            if in_glass(x, y):
+                d.point((x, y), fill=GLASS + (255,))
+            elif any(in_glass(x + dx, y + dy) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
+                d.point((x, y), fill=UMBER + (255,))
+    for y in (GLASS_TOP - 3, GLASS_BOTTOM + 2):
+        d.rectangle((GLASS_LEFT - 1, y, GLASS_RIGHT + 1, y + 1), fill=UMBER_DEEP + (255,))
+
+
 def clock_face():
-    """The clock's own picture: a round parchment face with twelve ticks,
-    under the hand and the hourglass sand."""
+    """The clock's own picture: a round parchment face with ticks over the
+    half the hand turns through in a day (six to twelve o'clock), and the
+    empty hourglass in the other half, under the hand and the sand."""
     img = canvas(64, 64)
     d = ImageDraw.Draw(img)
     d.ellipse((1, 1, 62, 62), fill=PARCHMENT + (255,))
-    for k in range(12):
+    for k in range(6, 13):
         a = k * math.pi / 6
         x0, y0 = 32 + 22 * math.sin(a), 32 - 22 * math.cos(a)
         x1, y1 = 32 + 27 * math.sin(a), 32 - 27 * math.cos(a)
         d.line([(x0, y0), (x1, y1)], fill=UMBER + (255,), width=2)
+    draw_glass(img)
     return img
+
+
+def timer_sand():
+    """The top bulb full of sand: the glass's inside from SAND_TOP to the
+    neck, shaded darker along the glass."""
+    img = canvas(SAND_W, SAND_H)
+    for y in range(SAND_H):
+        for x in range(SAND_W):
+            fx, fy = x + SAND_LEFT, y + SAND_TOP
+            if not in_glass(fx, fy):
+                continue
+            edge = not (in_glass(fx - 1, fy) and in_glass(fx + 1, fy))
+            img.putpixel((x, y), (SAND_SHADE if edge else SAND_GRAIN) + (255,))
+    return img
+
+
+def timer_sand_mask():
+    """Where the sand may show: opaque white inside the top bulb below a
+    shallow dip in the middle of the surface, transparent black elsewhere.
+    The game moves it down as the time runs out, so the dip sinks with the
+    surface."""
+    img = Image.new("RGBA", (SAND_W, SAND_H), (0, 0, 0, 0))
+    middle = (SAND_W - 1) / 2.0
+    for y in range(SAND_H):
+        for x in range(SAND_W):
+            dip = int(round(2.0 * (1.0 - abs(x - middle) / middle)))
+            if y >= dip and in_glass(x + SAND_LEFT, y + SAND_TOP):
+                img.putpixel((x, y), WHITE + (255,))
+    return img
+
+
+def timer_sand_sparkles():
+    """GRAIN_FRAMES frames side by side of grains falling through the neck
+    onto a small heap in the bottom bulb, one grain glinting."""
+    sheet = canvas(GRAINS_W * GRAIN_FRAMES, GRAINS_H)
+    middle = (GRAINS_W - 1) / 2.0
+    heap = 4
+    for k in range(GRAIN_FRAMES):
+        frame = canvas(GRAINS_W, GRAINS_H)
+        for y in range(GRAINS_H - heap, GRAINS_H):
+            rise = GRAINS_H - y
+            for x in range(GRAINS_W):
+                if abs(x - middle) <= 1.5 * (heap - rise) + 1.5 and in_glass(x + SAND_LEFT, y + GLASS_NECK):
+                    frame.putpixel((x, y), SAND_GRAIN + (255,))
+        columns = (int(middle), int(middle) + 1)
+        for y in range(GRAINS_H - heap):
+            if (y + 3 * GRAIN_FRAMES - 3 * k) % 4 != 3:
+                frame.putpixel((columns[y % 2], y), SAND_SHADE + (255,))
+        glint = (3 * k + 1) % (GRAINS_H - heap)
+        frame.putpixel((columns[glint % 2], glint), GOLD_LIGHT + (255,))
+        sheet.paste(frame, (k * GRAINS_W, 0))
+    return sheet
 
 
 def clock_frame_back(rim):
@@ -150,6 +245,9 @@ def main(root):
     save(clock_hand(), f"{out}/clock_hand.png")
     save(flash_ring(RED), f"{out}/timer_frame_red.png")
     save(flash_ring(BLUE), f"{out}/timer_frame_blue.png")
+    save(timer_sand(), f"{out}/timer_sand.png")
+    save(timer_sand_mask(), f"{out}/timer_sand_mask.png")
+    save(timer_sand_sparkles(), f"{out}/timer_sand_sparkles.png")
 
 
 if __name__ == "__main__":

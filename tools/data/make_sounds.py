@@ -56,6 +56,13 @@ HOLE_SOUNDS = {
     "vuru_sprays": "synth 0.6 whitenoise highpass 3000 fade q 0.01 0.6 0.4 gain -n -12",
 }
 
+# DelvorClock: a turned hourglass, and the tick of the last seconds of a day.
+CLOCK_SOUNDS = {
+    "hourglass": "synth 0.6 pinknoise band 1400 900 tremolo 14 60 synth 0.6 sine mix 1320-990 fade q 0.02 0.6 0.3 "
+                 "gain -n -8",
+    "timer_tick": "synth 0.05 square 1800 synth 0.05 sine mix 900 fade q 0.001 0.05 0.04 gain -n -6",
+}
+
 
 def note_frequency(name):
     """The frequency of a note such as A3 or C#5."""
@@ -186,7 +193,7 @@ def run(*arguments):
 
 
 def make_ui_sounds(root, scratch):
-    for name, effects in {**UI_SOUNDS, **HOLE_SOUNDS}.items():
+    for name, effects in {**UI_SOUNDS, **HOLE_SOUNDS, **CLOCK_SOUNDS}.items():
         wav = os.path.join(scratch, name + ".wav")
         run("sox", "-R", "-n", "-r", str(RATE), "-c", "1", "-b", "16", wav, *effects.split())
         run("oggenc", "-Q", "-s", "1", "-q", "3", "-o", os.path.join(root, "sounds", name + ".ogg"), wav)

@@ -684,6 +684,32 @@ TEST_F(GameData, EveryLevelsClockHasItsFaceHandRimAndOverlay) {
     EXPECT_FALSE(levels.empty());
 }
 
+// The hourglass sand is drawn through a mask of its own size, sits inside
+// the clock's face with its falling grains under it, and the grains play.
+TEST_F(GameData, TheHourglassSandItsMaskAndGrainsFitTheClock) {
+    auto first = [](const char* name) {
+        ResourceImage* resource = LoadedAs<ResourceImage>(name, "delvor", "the hourglass sand");
+        return resource && resource->GetImage() ? resource->GetImage()->GetFrame() : nullptr;
+    };
+    ResourceImage* face = LoadedAs<ResourceImage>("CLOCK", "scenegame", "the clock");
+    const ImageFrame* clock = face && face->GetImage() ? face->GetImage()->GetFrame() : nullptr;
+    const ImageFrame* sand = first("TIMER_SAND");
+    const ImageFrame* mask = first("TIMER_SAND_MASK");
+    ResourceImage* grains = LoadedAs<ResourceImage>("TIMER_SAND_SPARKLES", "delvor", "the hourglass sand");
+    ASSERT_TRUE(clock && sand && mask && grains && grains->GetImage());
+    EXPECT_EQ(mask->GetWidth(), sand->GetWidth());
+    EXPECT_EQ(mask->GetHeight(), sand->GetHeight());
+    EXPECT_GT(grains->GetImage()->GetFrameCount(), 1);
+    const ImageFrame* grain = grains->GetImage()->GetFrame();
+    const int x = BasicProperties::GetInteger("TIMER_SAND_X");
+    const int y = BasicProperties::GetInteger("TIMER_SAND_Y");
+    EXPECT_GE(x, 0);
+    EXPECT_GE(y, 0);
+    EXPECT_LE(x + std::max(sand->GetWidth(), grain->GetWidth()), clock->GetWidth());
+    EXPECT_LE(y + sand->GetHeight() + grain->GetHeight(), clock->GetHeight());
+    EXPECT_GT(BasicProperties::GetInteger("TIME_HOURGLASS_SAND_SPARKLES_FRAMERATE"), 0);
+}
+
 // The tuning rules the level scene leaves to its data: every random range
 // holds a value, every divisor is non-zero, and the artifacts add up.
 TEST_F(GameData, EveryLevelsTuningKeepsItsRules) {

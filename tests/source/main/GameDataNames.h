@@ -55,6 +55,12 @@ inline const std::vector<Resource> kResources = {
     {"CLOCK_HAND", "scenegame", Kind::Image},
     {"TIMER_FRAME_RED", "delvor", Kind::Image},
     {"TIMER_FRAME_BLUE", "delvor", Kind::Image},
+    // DelvorClock: the hourglass sand, its mask and falling grains, and the clock's sounds
+    {"TIMER_SAND", "delvor", Kind::Image},
+    {"TIMER_SAND_MASK", "delvor", Kind::Image},
+    {"TIMER_SAND_SPARKLES", "delvor", Kind::Image},
+    {"SOUND_HOURGLASS", "delvor", Kind::Sound},
+    {"SOUND_TIMER_TICK", "delvor", Kind::Sound},
     // Vuru's label naming a photographed find
     {"FONT_Artifacts", "delvor", Kind::Font},
     // The in-level menu, pause, settings, help and credits dialogs.
@@ -737,6 +743,10 @@ inline const std::vector<Constant> kConstants = {
     {"DOVIDI_ITEM_SCALE", Type::Float},
     // DelvorCharacter: the day-opening pace
     {"BOSS_START_STAGE_WALKSPEED", Type::Integer},
+    // DelvorClock: the hourglass sand's place and its grains' frame time
+    {"TIMER_SAND_X", Type::Integer},
+    {"TIMER_SAND_Y", Type::Integer},
+    {"TIME_HOURGLASS_SAND_SPARKLES_FRAMERATE", Type::Integer},
 };
 
 // Vectors of texts of the constants table, with the least number of entries.
