@@ -64,10 +64,9 @@ void DelvorHole::SetupHole(int gold, int silver, int bronze) {
     ResetHoleImage();
 
     ZQ2::GameNode* start = level ? level->GetChild("BALLOON_Z_ORDER_START", true) : nullptr;
-    if (start && m_spBalloon) {
-        ZQ2::GameTree::UnlinkNode(m_spBalloon.Get());
+    // Linking moves a linked balloon; unlinking first would let go of its icons.
+    if (start && m_spBalloon)
         ZQ2::GameTree::LinkNodeAfter(start, m_spBalloon.Get());
-    }
 }
 
 void DelvorHole::SetupRocks() {

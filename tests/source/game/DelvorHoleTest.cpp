@@ -878,3 +878,17 @@ TEST_F(HoleTools, SparklesAppearOnlyOverAnArtifact) {
     EXPECT_EQ(hole->GetSparkle(0), nullptr);
     EXPECT_EQ(hole->GetNextSibling(), hole->GetArtifactSprite());
 }
+
+TEST_F(Holes, EachDayLinksTheBalloonOverTheSiteWithItsIcons) {
+    Start(Depths(3, 3));
+    ASSERT_NE(m_pHarness->Level()->GetChild("BALLOON_Z_ORDER_START", true), nullptr);
+    DelvorHole* hole = HoleFromData("x=\"100\" y=\"100\" startstate=\"survey\"");
+    for (int day = 0; day < 2; ++day) {
+        hole->SetupHole(0, 0, 1);
+        DelvorReqBalloon* balloon = hole->GetRequestBalloon();
+        ASSERT_NE(balloon, nullptr);
+        EXPECT_EQ(m_pHarness->Level()->GetChild("BALLOON_Z_ORDER_START", true)->GetNextSibling(), balloon);
+        for (int slot = 0; slot < DelvorReqBalloon::ITEM_SLOTS; ++slot)
+            EXPECT_EQ(balloon->GetItemSprite(slot)->GetParent(), balloon) << "day " << day << ", slot " << slot;
+    }
+}
