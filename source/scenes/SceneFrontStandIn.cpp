@@ -17,6 +17,7 @@ namespace {
 
 const char* const kBack = "BUTTON_BACK";
 const char* const kPlay = "BUTTON_PLAY";
+const char* const kContinue = "BUTTON_CONTINUE";
 const char* const kMenu = "SCENE_SELECTION";
 const char* const kMap = "SCENE_MAP";
 const char* const kTransition = "TRANSITION_DEFAULT";
@@ -38,6 +39,7 @@ void SceneFrontStandIn::Initialize() {
     SceneDelvor::Initialize();
     BindComponent(kBack, this, &SceneFrontStandIn::OnBackClick);
     BindComponent(kPlay, this, &SceneFrontStandIn::OnPlayClick);
+    BindComponent(kContinue, this, &SceneFrontStandIn::OnContinueClick);
 }
 
 void SceneFrontStandIn::OnActivate() {
@@ -47,6 +49,8 @@ void SceneFrontStandIn::OnActivate() {
 }
 
 void SceneFrontStandIn::OnBackClick(BaseObject*, BaseObject*) { EnterWithTransition(kMenu); }
+
+void SceneFrontStandIn::OnContinueClick(BaseObject*, BaseObject*) { EnterWithTransition(kMap); }
 
 void SceneFrontStandIn::OnPlayClick(BaseObject*, BaseObject*) {
     SceneManager* scenes = SceneManager::g_Instance;

@@ -1,8 +1,9 @@
 #pragma once
 // A stand-in for the front-end scenes the main menu enters that are not
 // built yet (the globe map, the story vignettes, the trophy room): a plain
-// scene from its data whose back button returns to the main menu and whose
-// play button, when it has one, starts the level of the play position.
+// scene from its data whose back button returns to the main menu, whose
+// play button, when it has one, starts the level of the play position, and
+// whose continue button, when it has one, leads on to the map.
 #include <string>
 
 #include "source/scenes/SceneDelvor.h"
@@ -26,4 +27,5 @@ public:
     // Enters "LEVEL<country>_<day>" of the play position, made from the
     // level catalogue or, while there is none, as a plain level scene.
     static void OnPlayClick(ZQ2::BaseObject* scene, ZQ2::BaseObject* sender);
+    static void OnContinueClick(ZQ2::BaseObject* scene, ZQ2::BaseObject* sender);
 };

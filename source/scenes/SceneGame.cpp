@@ -532,6 +532,9 @@ void SceneGame::OnEnter() {
 void SceneGame::OnDeactivate() {
     RemoveDialog("TEXT_MENU_STOP");
     RemoveDialog("DIALOG_MENU");
+    // The day-end dialog leads away while it still fades: a day played again
+    // must not find it there.
+    RemoveDialog("DIALOG_STAGEEND");
     ActivateListeners(false);
     m_Cursor.SetUsed(false);
     if (m_bListening && ZQ2::GameWindow::g_Instance)

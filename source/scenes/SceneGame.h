@@ -196,6 +196,8 @@ public:
     void DoEndDayWinLossAnimationFinished();
     void DoTrophyAnimationFinished();
     void OnStageEndDialogClosed();
+    // The end of the day-start dialog's fade: it leaves the level it opened on.
+    static void OnStageDialogClosed(ZQ2::BaseObject* scene, ZQ2::BaseObject* dialog);
 
     void Pause(bool on);
     // The level's animations; they live as long as the scene.

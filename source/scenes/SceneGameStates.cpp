@@ -243,6 +243,13 @@ void SceneGame::OnStageEndDialogClosed() {
     SetGameState(STATE_LEAVING);
 }
 
+void SceneGame::OnStageDialogClosed(ZQ2::BaseObject* scene, ZQ2::BaseObject* dialog) {
+    auto* level = ZQ2::DynamicCast<SceneGame>(scene);
+    auto* closed = ZQ2::DynamicCast<ZQ2::Dialog>(dialog);
+    if (level && closed)
+        level->RemoveDialog(closed->GetName());
+}
+
 void SceneGame::Tick(int deltaMs) {
     SceneDelvor::Tick(deltaMs);
     // The end-of-day animations arrive with their own issue: each finishes

@@ -33,6 +33,9 @@ FONTS = {
     "caption": ("DejaVuSans-Bold.ttf", 16, [(0.0, CLAY_DARK), (1.0, UMBER)], None, 0, (0, 0), 0),
     # The name of a find over the dig site: dark ink in a pale halo reads on sand and in the pit.
     "artifacts": ("DejaVuSerif-Bold.ttf", 16, [(0.0, UMBER_DEEP), (1.0, CLAY_DARK)], PARCHMENT, 2, (0, 0), 1),
+    # The day dialogs' headings: the title's letters in inks dark enough to stand out from the parchment
+    # at least six to one all the way down, with a gold glint below them.
+    "heading": ("DejaVuSerif-Bold.ttf", 30, [(0.0, CLAY_DARK), (1.0, UMBER)], GOLD, 3, (1, 1), 0),
 }
 
 

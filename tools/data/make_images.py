@@ -422,6 +422,7 @@ def main(root):
     hole_images.main(root)
     # The site's items, their tables, the cook and the toolmaker.
     make_site_items.site_items_images(root)
+    day_dialog_images(root)
 
 
 # ---- main menu and player dialogs
@@ -485,6 +486,16 @@ def menus_images(root):
     save(sparkle(), f"{root}/images/menu/sparkle.png")
     save(name_row(), f"{root}/images/ui/name_row.png")
     save(row_border(), f"{root}/images/ui/row_border.png")
+
+
+# ---- The day-start and day-end dialogs: the way on after a won or a lost day.
+
+DAY_DIALOG_BUTTONS = (("Continue", "continue"), ("Try Again", "tryagain"))
+
+
+def day_dialog_images(root):
+    for label, name in DAY_DIALOG_BUTTONS:
+        save(button(label), f"{root}/images/ui/button_{name}.png")
 
 
 if __name__ == "__main__":

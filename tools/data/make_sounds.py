@@ -223,6 +223,38 @@ def make_loop(root, scratch, name, samples):
         out.write("\n".join(lines) + "\n")
 
 
+# ---- The day-start and day-end dialogs: short plucked jingles, (start in
+# beats, note, beats long) at a quick tempo; the day's start rises, a won
+# day climbs to a chord, a lost day falls away.
+JINGLE_BEAT = 0.13
+JINGLES = {
+    "level_start_dialog": [(0, "C5", 2), (1, "E5", 2), (2, "G5", 4)],
+    "level_done_won": [(0, "C5", 1), (1, "E5", 1), (2, "G5", 1), (3, "C6", 6), (3, "E5", 6), (3, "G5", 6)],
+    "level_done_lost": [(0, "G4", 2), (2, "F4", 2), (4, "D4", 3), (7, "B3", 6)],
+}
+
+
+def jingle(notes):
+    length = int((max(start + beats for start, _, beats in notes) * JINGLE_BEAT + 0.8) * RATE)
+    buffer = [0.0] * length
+    for start, note, beats in notes:
+        voice = pluck(note_frequency(note), beats * JINGLE_BEAT + 0.6, 0.4)
+        at = int(start * JINGLE_BEAT * RATE)
+        for i, s in enumerate(voice[:length - at]):
+            buffer[at + i] += s
+    peak = max(abs(s) for s in buffer) or 1.0
+    return [s / peak * 0.85 for s in buffer]
+
+
+def make_jingles(root, scratch):
+    for name, notes in JINGLES.items():
+        dry = os.path.join(scratch, name + "_dry.wav")
+        wet = os.path.join(scratch, name + ".wav")
+        write_wav(dry, jingle(notes))
+        run("sox", "-R", dry, wet, "gain", "-4", "reverb", "30", "fade", "q", "0.002", "-0", "0.3", "gain", "-n", "-3")
+        run("oggenc", "-Q", "-s", "1", "-q", "3", "-o", os.path.join(root, "sounds", name + ".ogg"), wet)
+
+
 def main(root):
     os.makedirs(os.path.join(root, "sounds"), exist_ok=True)
     os.makedirs(os.path.join(root, "music"), exist_ok=True)
@@ -230,6 +262,7 @@ def main(root):
         make_ui_sounds(root, scratch)
         make_music(root, scratch)
         make_level_music(root, scratch)
+        make_jingles(root, scratch)
 
 
 if __name__ == "__main__":

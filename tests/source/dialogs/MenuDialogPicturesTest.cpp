@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,9 +13,6 @@
 #include "engine/app/Application.h"
 #include "engine/core/SmartPtr.h"
 #include "engine/framework/GameWindow.h"
-#include "engine/graphics/FontBitmap.h"
-#include "engine/graphics/FontLayer.h"
-#include "engine/graphics/ImageFrame.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/DataManager.h"
@@ -41,6 +37,7 @@
 #include "source/scenes/SceneDelvor.h"
 #include "tests/ReferenceImage.h"
 #include "tests/engine/scene/SceneTestSupport.h"
+#include "tests/source/dialogs/TextContrast.h"
 
 using namespace ZQ2;
 
@@ -49,48 +46,6 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr unsigned kBackdrop = 0x2F6B66;
-
-// The relative luminance of an RGB colour, as the contrast guidelines for
-// the web define it, and the contrast ratio of two colours (1 to 21).
-double Luminance(uint32_t rgb) {
-    double sum = 0.0;
-    const double weights[] = {0.2126, 0.7152, 0.0722};
-    for (int i = 0; i < 3; ++i) {
-        const double c = static_cast<double>((rgb >> (16 - 8 * i)) & 0xFFu) / 255.0;
-        sum += weights[i] * (c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
-    }
-    return sum;
-}
-
-double Contrast(uint32_t a, uint32_t b) {
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The colour of each opaque pixel of a font's face layer (its first), as
-// its layer's tint draws it.
-std::set<uint32_t> InkColours(const Font* font) {
-    std::set<uint32_t> colours;
-    const auto* bitmap = dynamic_cast<const FontBitmap*>(font);
-    const FontLayer* face = bitmap ? bitmap->GetLayer(0) : nullptr;
-    const ImageFrame* sheet = face ? face->GetFrame() : nullptr;
-    if (!sheet || !sheet->GetPixelData<uint32_t>(0, 0))
-        return colours;
-    const uint32_t tint = static_cast<uint32_t>(face->GetColor());
-    for (int y = 0; y < sheet->GetHeight(); ++y) {
-        for (int x = 0; x < sheet->GetWidth(); ++x) {
-            const uint32_t argb = *sheet->GetPixelData<uint32_t>(x, y);
-            if (argb >> 24 != 0xFFu)
-                continue;
-            uint32_t rgb = 0;
-            for (int shift : {16, 8, 0})
-                rgb |= (((argb >> shift) & 0xFFu) * ((tint >> shift) & 0xFFu) / 255u) << shift;
-            colours.insert(rgb);
-        }
-    }
-    return colours;
-}
 
 class MenuDialogPictures : public ::testing::Test {
 protected:
@@ -227,26 +182,11 @@ TEST_F(MenuDialogPictures, TheCreditsVersionStandsOutFromWhatIsBehindIt) {
     const std::vector<uint32_t> behind = Draw();
     const Region_t<float> box = version->CalculateBoundingBox(false, true, nullptr);
     ASSERT_FALSE(box.IsEmpty());
-    std::set<uint32_t> backdrop;
-    for (int y = std::max(0, static_cast<int>(box.minY)); y < std::min(kHeight, static_cast<int>(box.maxY)); ++y) {
-        for (int x = std::max(0, static_cast<int>(box.minX)); x < std::min(kWidth, static_cast<int>(box.maxX)); ++x)
-            backdrop.insert(behind[static_cast<size_t>(y) * kWidth + x] & 0xFFFFFFu);
-    }
+    const std::set<uint32_t> backdrop = text_contrast::ColoursIn(behind, kWidth, kHeight, box);
     ASSERT_FALSE(backdrop.empty());
-    const std::set<uint32_t> ink = InkColours(version->GetFont());
+    const std::set<uint32_t> ink = text_contrast::InkColours(version->GetFont());
     ASSERT_FALSE(ink.empty());
-    double worst = 21.0;
-    uint32_t worstInk = 0;
-    uint32_t worstBackdrop = 0;
-    for (uint32_t letter : ink) {
-        for (uint32_t ground : backdrop) {
-            if (Contrast(letter, ground) < worst) {
-                worst = Contrast(letter, ground);
-                worstInk = letter;
-                worstBackdrop = ground;
-            }
-        }
-    }
-    EXPECT_GE(worst, 4.5) << reference_image::Hex(worstInk) << " on " << reference_image::Hex(worstBackdrop);
+    const text_contrast::Worst worst = text_contrast::WorstContrast(ink, backdrop);
+    EXPECT_GE(worst.ratio, 4.5) << reference_image::Hex(worst.ink) << " on " << reference_image::Hex(worst.backdrop);
     m_pScene->DeactivateDialog(dialog);
 }

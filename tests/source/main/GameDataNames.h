@@ -249,6 +249,23 @@ inline const std::vector<Resource> kResources = {
     {"SOUND_VURU_TAKES_NOTES", "delvor", Kind::Sound},
     {"SOUND_VURU_PHOTOGRAPHS", "delvor", Kind::Sound},
     {"SOUND_ARTIFACT_FLIES_TO_CRATE", "delvor", Kind::Sound},
+    // The day-start and day-end dialogs, and the stand-ins of the scenes the day-end dialog enters.
+    {"BUTTON_CONTINUE", "default", Kind::Image},
+    {"BUTTON_TRYAGAIN", "default", Kind::Image},
+    {"FONT_HEADING", "default", Kind::Font},
+    {"SOUND_LEVEL_START_DIALOG", "delvor", Kind::Sound},
+    {"SOUND_LEVEL_DONE_WON", "delvor", Kind::Sound},
+    {"SOUND_LEVEL_DONE_LOST", "delvor", Kind::Sound},
+    {"STORY_BACKGROUND", "story", Kind::Image},
+    {"VIGNETTE_CARD", "story_1", Kind::Image},
+    {"VIGNETTE_CARD", "story_2", Kind::Image},
+    {"VIGNETTE_CARD", "story_3", Kind::Image},
+    {"VIGNETTE_CARD", "story_4", Kind::Image},
+    {"VIGNETTE_CARD", "story_5", Kind::Image},
+    {"VIGNETTE_CARD", "story_6", Kind::Image},
+    {"VIGNETTE_CARD", "story_7", Kind::Image},
+    {"ANCIENT_MAP_PIECE", "sceneancientmap", Kind::Image},
+    {"MAP_GLOBE", "scenemap", Kind::Image},
 };
 
 struct Component {
@@ -286,13 +303,23 @@ inline const std::vector<Described> kScenes = {
     {"SCENE_MAP", "SceneFrontStandIn", {{"BUTTON_BACK", "Button"}, {"BUTTON_PLAY", "Button"}}},
     {"STORY_INTRO", "SceneFrontStandIn", {{"BUTTON_BACK", "Button"}}},
     {"SCENE_TROPHY", "SceneFrontStandIn", {{"BUTTON_BACK", "Button"}}},
+    // The closing vignettes' stand-ins, entered by the day-end dialog.
+    {"STORY1_10", "SceneFrontStandIn", {{"BUTTON_BACK", "Button"}, {"BUTTON_CONTINUE", "Button"}}},
+    {"STORY2_10", "SceneFrontStandIn", {{"BUTTON_BACK", "Button"}, {"BUTTON_CONTINUE", "Button"}}},
+    {"STORY3_10", "SceneFrontStandIn", {{"BUTTON_BACK", "Button"}, {"BUTTON_CONTINUE", "Button"}}},
+    {"STORY4_10", "SceneFrontStandIn", {{"BUTTON_BACK", "Button"}, {"BUTTON_CONTINUE", "Button"}}},
+    {"STORY5_10", "SceneFrontStandIn", {{"BUTTON_BACK", "Button"}, {"BUTTON_CONTINUE", "Button"}}},
+    {"STORY6_10", "SceneFrontStandIn", {{"BUTTON_BACK", "Button"}, {"BUTTON_CONTINUE", "Button"}}},
+    {"STORY7_10", "SceneFrontStandIn", {{"BUTTON_BACK", "Button"}, {"BUTTON_CONTINUE", "Button"}}},
     {"LEVEL1_1", "SceneGame", {{"FUNDS_EARNED_TEXT", "Label"}, {"FUNDS_GOAL_TEXT", "Label"}, {"DAY_TEXT", "Label"}, {"Menu_Button", "Button"}, {"CLOCK", "DelvorClock"}, {"BG_BACK", "Sprite"}, {"BG_FRONT", "Sprite"}, {"TABLE_VURU", "Sprite"}, {"TABLE_DOVIDI", "Sprite"}, {"TABLE_COOKIE", "Sprite"}, {"HOLE1", "DelvorHole"}, {"HOLE8", "DelvorHole"}}},
     {"LEVEL1_2", "SceneGame", {{"FUNDS_EARNED_TEXT", "Label"}, {"FUNDS_GOAL_TEXT", "Label"}, {"DAY_TEXT", "Label"}, {"Menu_Button", "Button"}, {"CLOCK", "DelvorClock"}, {"BG_BACK", "Sprite"}, {"BG_FRONT", "Sprite"}, {"TABLE_VURU", "Sprite"}, {"TABLE_DOVIDI", "Sprite"}, {"TABLE_COOKIE", "Sprite"}, {"HOLE1", "DelvorHole"}, {"HOLE8", "DelvorHole"}}},
     {"LEVEL1_3", "SceneGame", {{"FUNDS_EARNED_TEXT", "Label"}, {"FUNDS_GOAL_TEXT", "Label"}, {"DAY_TEXT", "Label"}, {"Menu_Button", "Button"}, {"CLOCK", "DelvorClock"}, {"BG_BACK", "Sprite"}, {"BG_FRONT", "Sprite"}, {"TABLE_VURU", "Sprite"}, {"TABLE_DOVIDI", "Sprite"}, {"TABLE_COOKIE", "Sprite"}, {"HOLE1", "DelvorHole"}, {"HOLE8", "DelvorHole"}}},
     {"LEVEL1_4", "SceneGame", {{"FUNDS_EARNED_TEXT", "Label"}, {"FUNDS_GOAL_TEXT", "Label"}, {"DAY_TEXT", "Label"}, {"Menu_Button", "Button"}, {"CLOCK", "DelvorClock"}, {"BG_BACK", "Sprite"}, {"BG_FRONT", "Sprite"}, {"TABLE_VURU", "Sprite"}, {"TABLE_DOVIDI", "Sprite"}, {"TABLE_COOKIE", "Sprite"}, {"HOLE1", "DelvorHole"}, {"HOLE8", "DelvorHole"}}},
 };
 
-inline const std::vector<const char*> kTransitions = {"TRANSITION_SPLASH", "TRANSITION_DEFAULT"};
+inline const std::vector<const char*> kTransitions = {"TRANSITION_SPLASH", "TRANSITION_DEFAULT",
+                                                     // from the day-end dialog to the map
+                                                     "TRANSITION_DAWN"};
 
 inline const std::vector<Described> kDialogs = {
     {"DIALOG_YESNO",
@@ -307,8 +334,7 @@ inline const std::vector<Described> kDialogs = {
       {"BUTTON_MAIN", "Button"},
       {"BUTTON_MAPSCREEN", "Button"}}},
     {"DIALOG_PAUSE", "DialogPause", {{"BUTTON_RESUME", "Button"}}},
-    // The stand-ins for the dialogs around a day.
-    {"DIALOG_STAGESTART", "DialogStageStart", {{"BUTTON_OK", "Button"}}},
+    // The stand-ins for the card minigame.
     {"DIALOG_MINIGAME_1", "DialogMiniGame", {{"BUTTON_OK", "Button"}}},
     {"DIALOG_MINIGAME_2", "DialogMiniGame", {{"BUTTON_OK", "Button"}}},
     {"DIALOG_MINIGAME_3", "DialogMiniGame", {{"BUTTON_OK", "Button"}}},
@@ -316,7 +342,26 @@ inline const std::vector<Described> kDialogs = {
     {"DIALOG_MINIGAME_5", "DialogMiniGame", {{"BUTTON_OK", "Button"}}},
     {"DIALOG_MINIGAME_6", "DialogMiniGame", {{"BUTTON_OK", "Button"}}},
     {"DIALOG_MINIGAME_7", "DialogMiniGame", {{"BUTTON_OK", "Button"}}},
-    {"DIALOG_STAGEEND", "DialogStageEnd", {{"BUTTON_OK", "Button"}}},
+    // The day-start and day-end dialogs.
+    {"DIALOG_STAGESTART",
+     "DialogStageStart",
+     {{"HEADER", "Label"},
+      {"STAGE_DESC", "Label"},
+      {"STAGE_GOAL", "Label"},
+      {"STAGE_EXPERT", "Label"},
+      {"BUTTON_PLAY", "Button"}}},
+    {"DIALOG_STAGEEND",
+     "DialogStageEnd",
+     {{"HEADER", "Label"},
+      {"STAGE_RESULT", "Label"},
+      {"STAGE_GOAL", "Label"},
+      {"STAGE_EXPERT", "Label"},
+      {"STAGE_ACHIEVED", "Label"},
+      {"STAGE_ARTIFACTS_FOUND", "Label"},
+      {"TOTAL_ACHIEVED", "Label"},
+      {"TOTAL_ARTIFACTS_FOUND", "Label"},
+      {"BUTTON_TRYAGAIN", "Button"},
+      {"BUTTON_MAINMENU", "Button"}}},
     // DialogUpgrade: the shop of a shop day.
     {"DIALOG_UPGRADE",
      "DialogUpgrade",
@@ -419,10 +464,8 @@ inline const std::vector<Constant> kConstants = {
     {"SCORE_ARTIFACT_IN_CRATE_GOLD_MIN", Type::Integer},
     {"SCORE_ARTIFACT_IN_CRATE_GOLD_MAX", Type::Integer},
     {"NUM_ARTIFACTS_GREECE", Type::Integer},
-    // The stand-ins for the dialogs around a day.
-    {"TEXT_STANDIN_STAGESTART", Type::String},
+    // The stand-in for the card minigame.
     {"TEXT_STANDIN_MINIGAME", Type::String},
-    {"TEXT_STANDIN_STAGEEND", Type::String},
     // DialogUpgrade: the shop's header and description line.
     {"TEXT_UPGRADE_HEADER", Type::String},
     {"LABEL_UPGRADE_DEFAULT", Type::String},
@@ -747,6 +790,16 @@ inline const std::vector<Constant> kConstants = {
     {"TIMER_SAND_X", Type::Integer},
     {"TIMER_SAND_Y", Type::Integer},
     {"TIME_HOURGLASS_SAND_SPARKLES_FRAMERATE", Type::Integer},
+    // The day-start and day-end dialogs, and the closing vignettes' stand-in.
+    {"TEXT_DAY_NO_NUMBER", Type::String},
+    {"TEXT_DAY_START_1_1", Type::String},
+    {"TEXT_DAY_START_1_2", Type::String},
+    {"TEXT_DAY_START_1_3", Type::String},
+    {"TEXT_DAY_START_1_4", Type::String},
+    {"TEXT_DAY_END_EXCEED_EXPERT", Type::String},
+    {"TEXT_DAY_END_EXCEED_GOAL", Type::String},
+    {"TEXT_DAY_END_LOST", Type::String},
+    {"CTEXT_STANDIN_STORY_END", Type::String},
 };
 
 // Vectors of texts of the constants table, with the least number of entries.

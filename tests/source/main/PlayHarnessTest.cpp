@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "engine/framework/MouseMessageData.h"
 #include "engine/framework/TemplateMessageData.h"
 #include "engine/io/PlayerManager.h"
 #include "source/game/DelvorClock.h"
@@ -185,13 +184,13 @@ TEST_F(Play, AWonDayLeadsThroughTheMapToTheNextDayAndItsShop) {
     ASSERT_GE(stepUntil(first, SceneGame::STATE_END_DIALOG, 2000), 0);
     ASSERT_TRUE(first->ExceededGoal());
 
-    // The end dialog closes as a click on it closes it.
-    ZQ2::Dialog* end = nullptr;
-    for (const auto& dialog : first->GetActiveDialogs())
-        if (dialog && dialog->GetName() == "DIALOG_STAGEEND")
-            end = dialog.Get();
+    // The end dialog's continue button, clicked once the dialog has come in.
+    ZQ2::Dialog* end = first->GetDialog("DIALOG_STAGEEND");
     ASSERT_NE(end, nullptr);
-    end->OnMouseLeftUp(ZQ2::MouseMessageData(400, 300, 0, false));
+    ASSERT_GE(game.StepUntil([&] { return end->IsInputListenerActive(); }, 600), 0);
+    ZQ2::GameNode* goOn = end->GetComponent("BUTTON_TRYAGAIN");
+    ASSERT_NE(goOn, nullptr);
+    game.Click(goOn->GetScreenX() + 20.0f, goOn->GetScreenY() + 20.0f);
     ASSERT_GE(game.StepUntil([&] { return game.CurrentSceneName() == "SCENE_MAP"; }, 600), 0);
     EXPECT_EQ(DelvorMain::m_nCurCountry, 1);
     EXPECT_EQ(DelvorMain::m_nCurDay, 2);

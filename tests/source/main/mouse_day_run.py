@@ -8,7 +8,8 @@ stop it writes a JSON line of what a player sees and waits; the script sends
 X events, waits until the game says it has received each one, and lets a
 number of frames of fixed length run. Frame time and random seed are fixed,
 so the run and its pictures are the same every time. After the won day the
-script clicks through the dialogs that follow it, on to the map.
+script clicks through the dialogs that follow it, on to the map; the won
+day is pictured with its day-end dialog.
 
 Usage: mouse_day_run.py GAME SOURCE_ROOT
 Exit status 77 when Xvfb or xdotool is missing (ctest shows a skip).
@@ -26,7 +27,8 @@ from PIL import Image, ImageChops
 
 SKIP = 77
 FRAME_MS = 16
-SEED = int(os.environ.get("DELVOR_MOUSE_SEED", "2"))
+# A seed on which the scripted player does every kind of the site's work and wins the day.
+SEED = int(os.environ.get("DELVOR_MOUSE_SEED", "5"))
 # Frames between two looks at the site, as the in-process scripted player.
 ACT_FRAMES = 8
 # The day in progress is pictured this long after it starts.
@@ -330,10 +332,11 @@ def play_day(game, state):
         if level["state"] >= STATE_MINIGAME:
             return level, player
         if level["state"] == STATE_START_DIALOG:
-            start = [at for name, at in state["buttons"].items() if name.startswith("DIALOG_STAGESTART/")]
-            # The button is listed once the dialog has faded in.
-            if start:
-                game.click(start[0])
+            play = state["buttons"].get("DIALOG_STAGESTART/BUTTON_PLAY")
+            # Clicks while the dialog still comes in do not reach it: the
+            # next look clicks again.
+            if play:
+                game.click(play)
             game.go(1)
             state = game.state()
             continue
@@ -348,22 +351,32 @@ def play_day(game, state):
 
 
 def finish_day(game):
-    """Clicks through the dialogs that follow the day, as a player would,
-    and pictures the won day once the first of them has come in; the game
-    then goes on to the map."""
+    """Clicks through the dialogs that follow the day, as a player would: the
+    minigame's OK, then the day-end dialog's continue button once the dialog
+    has come in and been pictured; the game then goes on to the map."""
+    end_seen = None
     pictured = False
     while True:
         game.go(ACT_FRAMES)
         state = game.state()
         if state["scene"] == "SCENE_MAP":
             return
-        ok = [at for name, at in state["buttons"].items()
-              if name.endswith("/BUTTON_OK") and name.startswith(("DIALOG_MINIGAME_", "DIALOG_STAGEEND/"))]
+        buttons = state["buttons"]
+        ok = [at for name, at in buttons.items() if name.startswith("DIALOG_MINIGAME_") and name.endswith("/BUTTON_OK")]
         if ok:
-            if not pictured:
-                game.shot("day-won")
-                pictured = True
             game.click(ok[0])
+            continue
+        go_on = buttons.get("DIALOG_STAGEEND/BUTTON_TRYAGAIN")
+        if not go_on:
+            continue
+        if end_seen is None:
+            end_seen = state["frame"]
+        if state["frame"] - end_seen < SETTLE_FRAMES:
+            continue
+        if not pictured:
+            game.shot("day-won")
+            pictured = True
+        game.click(go_on)
 
 
 def main():

@@ -321,6 +321,10 @@ TEST_F(MainMenu, TheMapStandInStartsThePlayPositionsLevelAndLeadsBack) {
 
     SceneFrontStandIn::OnBackClick(map, nullptr);
     EXPECT_EQ(DelvorMain::m_strCurScene, "SCENE_SELECTION");
+
+    // A closing story's continue leads on to the map.
+    SceneFrontStandIn::OnContinueClick(map, nullptr);
+    EXPECT_EQ(DelvorMain::m_strCurScene, "SCENE_MAP");
 }
 
 TEST_F(MainMenu, TheShimmerRestartsAfterItsDelayAndHidesItsLayersUntilTheNext) {
