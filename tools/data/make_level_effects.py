@@ -255,7 +255,7 @@ WHISTLE_MOUTH = (39, 21)     # the opening on top, in the whistle's box
 STEAM_AT = (24, 0)           # the steam's and the cloud's positions in the scene
 BUBBLE_AT = (36, 0)
 BUBBLE_SIZE = (360, 136)
-CLOUD = (206, 97, 140, 31)   # the cloud body in the bubble picture: centre x, centre y, half width, half height
+CLOUD = (206, 98, 140, 30)   # the cloud body in the bubble picture: centre x, centre y, half width, half height
 
 
 def whistle_level():
