@@ -1,7 +1,8 @@
 """Makes the game's sounds into the data folder given as argument: the user
-interface sounds straight from sox's synthesiser, and the menu music, a
-loop of eight bars composed here, voiced with sox's effects and encoded
-with oggenc, with a sync-point file naming the start of every bar."""
+interface and the level's sounds straight from sox's synthesiser, and the
+menu music, a loop of eight bars composed here, voiced with sox's effects
+and encoded with oggenc, with a sync-point file naming the start of every
+bar."""
 import math
 import os
 import random
@@ -63,6 +64,33 @@ CLOCK_SOUNDS = {
     "timer_tick": "synth 0.05 square 1800 synth 0.05 sine mix 900 fade q 0.001 0.05 0.04 gain -n -6",
 }
 
+
+# The level's effects: the time-up whistle, every hole dug, each find of the
+# day's parade, the day won, the goals passed and money lost. Each gives the
+# voices sox synthesises side by side (mixed down to one after their delays)
+# and the effects.
+LEVEL_EFFECT_SOUNDS = {
+    "whistle": (1, "synth 0.7 sine 2900 synth 0.7 sine mix 3350 tremolo 32 85 gain -6 highpass 1500 "
+                   "fade q 0.02 0.7 0.12 "
+                   "gain -n -6"),
+    "holes_all_finished": (4, "synth 1.2 pluck C5 pluck E5 pluck G5 pluck C6 delay 0 0.1 0.2 0.3 remix - "
+                              "fade q 0.005 1.2 0.5 reverb 30 gain -n -4"),
+    "level_done_show_artifacts": (1, "synth 0.22 sine 700-1500 synth 0.22 sine mix 1400-3000 fade q 0.004 0.22 0.14 "
+                                     "reverb 15 gain -n -9"),
+    "level_team_wins": (4, "synth 1.6 pluck G4 pluck C5 pluck E5 pluck G5 delay 0 0.14 0.28 0.42 remix - "
+                           "fade q 0.005 1.6 0.7 reverb 40 gain -n -3"),
+    "ingame_pass_goal": (2, "synth 0.8 pluck E6 pluck B6 delay 0 0.09 remix - fade q 0.003 0.8 0.5 reverb 30 "
+                            "gain -n -6"),
+    "ingame_pass_expert": (3, "synth 1.0 pluck C6 pluck E6 pluck G6 delay 0 0.08 0.16 remix - tremolo 14 30 "
+                              "fade q 0.003 1.0 0.6 reverb 35 gain -n -5"),
+    "funding_lost": (1, "synth 0.35 sine 520-220 synth 0.35 square mix 260-110 gain -6 lowpass 1800 "
+                        "fade q 0.005 0.35 0.2 gain -n -8"),
+}
+# The day lost: three sliding horn notes one after another, then the room.
+LEVEL_LOST_PHRASE = (["synth 0.32 sawtooth G3-F#3 lowpass 900 fade q 0.01 0.32 0.06",
+                      "synth 0.32 sawtooth F3-E3 lowpass 900 fade q 0.01 0.32 0.06",
+                      "synth 0.9 sawtooth E3-C#3 tremolo 6 40 lowpass 900 fade q 0.01 0.9 0.5"],
+                     "reverb 25 gain -n -7")
 
 def note_frequency(name):
     """The frequency of a note such as A3 or C#5."""
@@ -199,6 +227,20 @@ def make_ui_sounds(root, scratch):
         run("oggenc", "-Q", "-s", "1", "-q", "3", "-o", os.path.join(root, "sounds", name + ".ogg"), wav)
 
 
+def make_effect_sounds(root, scratch):
+    for name, (voices, effects) in LEVEL_EFFECT_SOUNDS.items():
+        wav = os.path.join(scratch, name + ".wav")
+        run("sox", "-R", "-c", str(voices), "-r", str(RATE), "-n", "-c", "1", "-b", "16", wav, *effects.split())
+        run("oggenc", "-Q", "-s", "1", "-q", "3", "-o", os.path.join(root, "sounds", name + ".ogg"), wav)
+    parts, tail = LEVEL_LOST_PHRASE
+    notes = []
+    for k, effects in enumerate(parts):
+        notes.append(os.path.join(scratch, "level_team_loses_%d.wav" % k))
+        run("sox", "-R", "-n", "-r", str(RATE), "-c", "1", "-b", "16", notes[-1], *effects.split())
+    wav = os.path.join(scratch, "level_team_loses.wav")
+    run("sox", "-R", *notes, wav, *tail.split())
+    run("oggenc", "-Q", "-s", "1", "-q", "3", "-o", os.path.join(root, "sounds", "level_team_loses.ogg"), wav)
+
 def make_music(root, scratch):
     make_loop(root, scratch, "menu", compose())
 
@@ -260,6 +302,7 @@ def main(root):
     os.makedirs(os.path.join(root, "music"), exist_ok=True)
     with tempfile.TemporaryDirectory() as scratch:
         make_ui_sounds(root, scratch)
+        make_effect_sounds(root, scratch)
         make_music(root, scratch)
         make_level_music(root, scratch)
         make_jingles(root, scratch)

@@ -590,6 +590,21 @@ TEST_F(GameData, EveryFindHasANameThatFitsVurusLabel) {
     }
 }
 
+// The trophy's captions stand in boxes of a fixed size over the site.
+TEST_F(GameData, EveryTrophyCaptionFitsItsBoxInOneLine) {
+    for (const gamedata::Caption& c : gamedata::kCaptions) {
+        auto* resource = LoadedAs<ResourceFont>(c.font, c.section, c.text);
+        ASSERT_NE(resource, nullptr) << c.text;
+        const std::string text = BasicProperties::GetString(c.text);
+        EXPECT_FALSE(text.empty()) << c.text;
+        SmartPtr<Label> label(new Label(resource->GetFont(), 0.0f, 0.0f, c.width, c.height, TEXTWRAP_AUTOWIDTH));
+        label->SetText(text);
+        label->Update();
+        EXPECT_LE(label->GetMaxStringWidth(), c.width) << c.text << " \"" << text << "\"";
+        EXPECT_LE(label->GetTextBounds().height, c.height) << c.text;
+    }
+}
+
 // The dialog does not grow to a question's message: each must fit the
 // label the data gives it.
 TEST_F(GameData, EveryQuestionFitsItsDialog) {

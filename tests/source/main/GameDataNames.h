@@ -24,6 +24,8 @@ inline const std::vector<const char*> kSections = {
     "delvor",
     // the upgrade shop's icons
     "upgrades",
+    // the trophies a day can earn
+    "trophy_ingame",
 };
 
 enum class Kind { Image, Font, Sound, Stream };
@@ -266,6 +268,52 @@ inline const std::vector<Resource> kResources = {
     {"VIGNETTE_CARD", "story_7", Kind::Image},
     {"ANCIENT_MAP_PIECE", "sceneancientmap", Kind::Image},
     {"MAP_GLOBE", "scenemap", Kind::Image},
+    // SceneGame's effects, end-of-day banners, floating money labels and trophies
+    {"WHISTLE_ANIM", "delvor", Kind::Image},
+    {"WHISTLE_STEAM_ANIM", "delvor", Kind::Image},
+    {"WHISTLE_STEAM_TEXT_BUBBLE", "delvor", Kind::Image},
+    {"END_GAME_TEXT", "delvor", Kind::Image},
+    {"END_GAME_TEXT_NOTASKS", "delvor", Kind::Image},
+    {"FINISH_HOLE_TEXT", "delvor", Kind::Image},
+    {"FINISH_HOLE_SHIMMER_1", "delvor", Kind::Image},
+    {"FINISH_HOLE_SHIMMER_2", "delvor", Kind::Image},
+    {"FINISH_HOLE_SHIMMER_3", "delvor", Kind::Image},
+    {"FINISH_HOLE_SHIMMER_4", "delvor", Kind::Image},
+    {"FINISH_HOLE_SHIMMER_5", "delvor", Kind::Image},
+    {"FINISH_HOLE_SHIMMER_6", "delvor", Kind::Image},
+    {"BLING_WON_GAME", "delvor", Kind::Image},
+    {"BLING_WON_EXPERT", "delvor", Kind::Image},
+    {"BLING_LOST_GAME", "delvor", Kind::Image},
+    {"BLING_EXPERT_GOAL", "delvor", Kind::Image},
+    {"OBJ_HOURGLASS", "delvor", Kind::Image},
+    {"GODRAYS_GLOW01", "delvor", Kind::Image},
+    {"GODRAYS_GLOW02", "delvor", Kind::Image},
+    {"FONT_MONEY_EARNED", "delvor", Kind::Font},
+    {"FONT_MONEY_LOST", "delvor", Kind::Font},
+    {"Font_UI_2", "delvor", Kind::Font},
+    {"FONT_SCORELABEL", "default", Kind::Font},
+    {"SOUND_WHISTLE", "delvor", Kind::Sound},
+    {"SOUND_HOLES_ALL_FINISHED", "delvor", Kind::Sound},
+    {"SOUND_LEVEL_DONE_SHOW_ARTIFACTS", "delvor", Kind::Sound},
+    {"SOUND_LEVEL_TEAM_WINS", "delvor", Kind::Sound},
+    {"SOUND_LEVEL_TEAM_LOSES", "delvor", Kind::Sound},
+    {"SOUND_INGAME_PASS_GOAL", "delvor", Kind::Sound},
+    {"SOUND_INGAME_PASS_EXPERT", "delvor", Kind::Sound},
+    {"SOUND_FUNDING_LOST", "delvor", Kind::Sound},
+    {"TROPHY_GAME_1", "trophy_ingame", Kind::Image},
+    {"TROPHY_GAME_2", "trophy_ingame", Kind::Image},
+    {"TROPHY_GAME_3", "trophy_ingame", Kind::Image},
+    {"TROPHY_GAME_4", "trophy_ingame", Kind::Image},
+    {"TROPHY_GAME_5", "trophy_ingame", Kind::Image},
+    {"TROPHY_GAME_6", "trophy_ingame", Kind::Image},
+    {"TROPHY_GAME_7", "trophy_ingame", Kind::Image},
+    {"TROPHY_GAME_8", "trophy_ingame", Kind::Image},
+    {"TROPHY_GAME_9", "trophy_ingame", Kind::Image},
+    {"TROPHY_GAME_10", "trophy_ingame", Kind::Image},
+    {"TROPHY_GAME_11", "trophy_ingame", Kind::Image},
+    {"TROPHY_GAME_12", "trophy_ingame", Kind::Image},
+    {"FONT_TROPHY_NUM", "trophy_ingame", Kind::Font},
+    {"FONT_TROPHY_TEXT", "trophy_ingame", Kind::Font},
 };
 
 struct Component {
@@ -800,6 +848,46 @@ inline const std::vector<Constant> kConstants = {
     {"TEXT_DAY_END_EXCEED_GOAL", Type::String},
     {"TEXT_DAY_END_LOST", Type::String},
     {"CTEXT_STANDIN_STORY_END", Type::String},
+    // SceneGame's effects, end-of-day animations and trophy captions
+    {"TIME_FINISH_UP_NOTASKS_STALL", Type::Integer},
+    {"FINISH_HOLES_TEXT_X", Type::Integer},
+    {"FINISH_HOLES_TEXT_Y", Type::Integer},
+    {"FINISH_HOLES_SHIMMER_OFFSET_X", Type::Integer},
+    {"FINISH_HOLES_SHIMMER_OFFSET_Y", Type::Integer},
+    {"TIME_ALL_HOLES_ANIM_FADE", Type::Integer},
+    {"TIME_ALL_HOLES_ANIM_VISIBLE_DELAY", Type::Integer},
+    {"TIME_ALL_HOLES_ANIM_SHIMMER_FRAME_RATE", Type::Integer},
+    {"ANIMATION_END_INITIAL_X", Type::Integer},
+    {"ANIMATION_END_INITIAL_Y", Type::Integer},
+    {"ANIMATION_END_DELTA_X", Type::Integer},
+    {"ANIMATION_END_DELTA_Y", Type::Integer},
+    {"ANIMATION_END_TIME", Type::Integer},
+    {"ANIMATION_END_DELAY", Type::Integer},
+    {"TIME_ANIMATION_END_SCROLL", Type::Integer},
+    {"TIME_WIN_ANIMATION_FRAMERATE", Type::Integer},
+    {"TIME_WIN_ANIMATION_PAUSE", Type::Integer},
+    {"TIME_LOSE_ANIMATION", Type::Integer},
+    {"TIME_WINLOSE_ANIMATION_PAUSE_AT_END", Type::Integer},
+    {"TROPHY_INITIAL_X", Type::Integer},
+    {"TROPHY_INITIAL_Y", Type::Integer},
+    {"TROPHY_INTERMEDIATE_X", Type::Integer},
+    {"TROPHY_INTERMEDIATE_Y", Type::Integer},
+    {"TROPHY_END_X", Type::Integer},
+    {"TROPHY_END_Y", Type::Integer},
+    {"TIME_TROPHY_FADE_UP", Type::Integer},
+    {"TIME_TROPHY_FADE_DOWN", Type::Integer},
+    {"TIME_TROPHY_VISIBLE_DELAY", Type::Integer},
+    {"TIME_TROPHIES_ANIM_SHIMMER_FRAME_RATE", Type::Integer},
+    {"TIME_PASSED_GOAL_FRAMERATE", Type::Integer},
+    {"TIME_HOURGLASS_ROTATE", Type::Integer},
+    {"TIME_HOURGLASS_ACTIVATE", Type::Integer},
+    {"TEXT_SCORE_PENALTY_PLACE_DIGGER", Type::String},
+    {"TEXT_LOVE_MATCH", Type::String},
+    {"TEXT_SCORE_PENALTY_DOVIDI_GIVES_TOOL", Type::String},
+    {"TEXT_SCORE_PENALTY_COOKIE_GIVES_FOOD", Type::String},
+    {"TEXT_TROPHY_ARTIFACTS", Type::String},
+    {"TEXT_TROPHY_WON", Type::String},
+    {"TEXT_TROPHY_EARNED", Type::String},
 };
 
 // Vectors of texts of the constants table, with the least number of entries.
@@ -810,6 +898,22 @@ struct TextVector {
 
 inline const std::vector<TextVector> kTextVectors = {
     {"HELP_HEADERS", 4},
+};
+
+// The level scene's trophy captions: the text key, its font, and the box
+// the label is given; each must fit the box in one line.
+struct Caption {
+    const char* text;
+    const char* font;
+    const char* section;
+    float width;
+    float height;
+};
+
+inline const std::vector<Caption> kCaptions = {
+    {"TEXT_TROPHY_EARNED", "FONT_TROPHY_TEXT", "trophy_ingame", 150.0f, 50.0f},
+    {"TEXT_TROPHY_ARTIFACTS", "FONT_TROPHY_TEXT", "trophy_ingame", 200.0f, 50.0f},
+    {"TEXT_TROPHY_WON", "FONT_TROPHY_TEXT", "trophy_ingame", 200.0f, 50.0f},
 };
 
 // Vuru's label naming a photographed find: the countries whose finds are
