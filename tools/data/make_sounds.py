@@ -66,7 +66,7 @@ CLOCK_SOUNDS = {
 
 
 # The level's effects: the time-up whistle, every hole dug, each find of the
-# day's parade, the day won, the goals passed and money lost. Each gives the
+# day's parade, the day won, the goals passed, money earned and money lost. Each gives the
 # voices sox synthesises side by side (mixed down to one after their delays)
 # and the effects.
 LEVEL_EFFECT_SOUNDS = {
@@ -83,6 +83,8 @@ LEVEL_EFFECT_SOUNDS = {
                             "gain -n -6"),
     "ingame_pass_expert": (3, "synth 1.0 pluck C6 pluck E6 pluck G6 delay 0 0.08 0.16 remix - tremolo 14 30 "
                               "fade q 0.003 1.0 0.6 reverb 35 gain -n -5"),
+    "ingame_earn_funds": (2, "synth 0.3 pluck E6 pluck A6 delay 0 0.06 remix - fade q 0.002 0.3 0.2 reverb 10 "
+                             "gain -n -10"),
     "funding_lost": (1, "synth 0.35 sine 520-220 synth 0.35 square mix 260-110 gain -6 lowpass 1800 "
                         "fade q 0.005 0.35 0.2 gain -n -8"),
 }

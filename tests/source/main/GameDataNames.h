@@ -299,6 +299,7 @@ inline const std::vector<Resource> kResources = {
     {"SOUND_LEVEL_TEAM_LOSES", "delvor", Kind::Sound},
     {"SOUND_INGAME_PASS_GOAL", "delvor", Kind::Sound},
     {"SOUND_INGAME_PASS_EXPERT", "delvor", Kind::Sound},
+    {"SOUND_INGAME_EARN_FUNDS", "delvor", Kind::Sound},
     {"SOUND_FUNDING_LOST", "delvor", Kind::Sound},
     {"TROPHY_GAME_1", "trophy_ingame", Kind::Image},
     {"TROPHY_GAME_2", "trophy_ingame", Kind::Image},
