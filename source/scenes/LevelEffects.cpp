@@ -96,10 +96,35 @@ void LevelEffects::Setup() {
     }
 }
 
-void LevelEffects::EndDayChains() {
-    // The hourglass is paid for and the clock already waits for its sand.
-    if (m_HourglassChain.IsRunning() && m_pScene)
-        m_pScene->DoHourglassAnimationFinished(m_spHourglass.Get());
+void LevelEffects::EndDayChains() { StopChains(true); }
+
+void LevelEffects::EndAllChains() {
+    StopChains(true);
+    HideReplayFade();
+}
+
+void LevelEffects::Clear() {
+    // Nothing is called back: the scene is going.
+    StopChains(false);
+    HideReplayFade();
+    m_bEffectOn = false;
+    Drop(m_spBackground);
+    if (m_pEffect) {
+        m_pEffect->SetObsolete(true);
+        m_pEffect->Release();
+        m_pEffect = nullptr;
+    }
+}
+
+void LevelEffects::StopChains(bool settle) {
+    if (settle && m_pScene) {
+        // The hourglass is paid for and the clock already waits for its sand.
+        if (m_HourglassChain.IsRunning())
+            m_pScene->DoHourglassAnimationFinished(m_spHourglass.Get());
+        // The figures would go on cheering or sulking into the new day.
+        if (m_WinLossChain.IsRunning())
+            m_pScene->DoEndDayWinLossAnimationHalfFinished();
+    }
     EndHourglassAnimation();
     HideTimerExpiredGraphics();
     HideAllHolesBanner();
@@ -110,24 +135,6 @@ void LevelEffects::EndDayChains() {
     m_PassedGoalChain.End();
     EndScoreLabels();
     ShowDimBackground(false, nullptr);
-}
-
-void LevelEffects::EndAllChains() {
-    EndDayChains();
-    HideReplayFade();
-}
-
-void LevelEffects::Clear() {
-    // Nothing lands: the scene is going.
-    m_HourglassChain.End();
-    EndAllChains();
-    m_bEffectOn = false;
-    Drop(m_spBackground);
-    if (m_pEffect) {
-        m_pEffect->SetObsolete(true);
-        m_pEffect->Release();
-        m_pEffect = nullptr;
-    }
 }
 
 int LevelEffects::CountRunningChains() const {

@@ -157,6 +157,10 @@ private:
     };
     using Finish = bool (LevelEffects::*)(ZQ2::BaseObject*, ZQ2::BaseObject*);
 
+    // Every chain of the day but the replay fade; with settle, what a chain
+    // owes the day is settled first (see EndDayChains).
+    void StopChains(bool settle);
+
     // ---- shared helpers
     // A sprite of the picture at (x, y), visible or not, not linked yet.
     static ZQ2::SmartPtr<ZQ2::Sprite> NewSprite(float x, float y, const std::string& image, const std::string& section,

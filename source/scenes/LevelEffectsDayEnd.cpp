@@ -29,6 +29,8 @@ constexpr int kAllHolesEndDelayMs = 500;
 constexpr int kOpaque = 255;
 // Where a find waits, below the screen, for its turn in the parade.
 constexpr float kBelowScreenY = 900.0f;
+// The grid of finds keeps within this on both axes.
+constexpr float kParadeLimit = 600.0f;
 
 }  // namespace
 
@@ -165,7 +167,7 @@ void LevelEffects::DoEndStageAnimation() {
     int firstVisible = 0;
     ZQ2::Modifier* m = chain;
     for (int i = 0; i < finds.size(); ++i) {
-        if (cy + grid.dy > SCREEN_HEIGHT) {
+        if (cy + grid.dy > kParadeLimit) {
             m = ScrollParade(grid, m, firstVisible, i);
             cy -= grid.dy;
         }
@@ -179,7 +181,7 @@ void LevelEffects::DoEndStageAnimation() {
         Then(m, new ZQ2::ModifierLocationLine(find->GetX(), fromY, cx, cy, time, false), find);
         m = Then(m, new ZQ2::ModifierScale(scale, 1.0f, time, false), find);
         cx += grid.dx;
-        if (cx > SCREEN_WIDTH) {
+        if (cx > kParadeLimit) {
             cx = grid.x0;
             cy += grid.dy;
         }
@@ -200,15 +202,15 @@ ZQ2::Modifier* LevelEffects::ScrollParade(const ParadeGrid& grid, ZQ2::Modifier*
         lastMove = Then(after, new ZQ2::ModifierLocationLine(x, y, x, y - grid.dy, grid.scrollMs, false),
                         finds[k].Get());
         x += grid.dx;
-        if (x > SCREEN_WIDTH) {
+        if (x > kParadeLimit) {
             x = grid.x0;
             y += grid.dy;
         }
     }
     // The top row leaves: the first find of the next row is the first shown.
     int row = 1;
-    if (grid.dx > 0.0f && grid.x0 <= SCREEN_WIDTH)
-        row += static_cast<int>(std::min((SCREEN_WIDTH - grid.x0) / grid.dx, static_cast<float>(upTo)));
+    if (grid.dx > 0.0f && grid.x0 <= kParadeLimit)
+        row += static_cast<int>(std::min((kParadeLimit - grid.x0) / grid.dx, static_cast<float>(upTo)));
     firstVisible = std::min(firstVisible + row, upTo);
     return ThenFinish(lastMove ? lastMove : after, &LevelEffects::HideOffScreenArtifacts);
 }
