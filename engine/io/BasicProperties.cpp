@@ -88,6 +88,14 @@ PropertyNode* BasicProperties::GetNode(const std::string& name) {
     return g_Instance ? g_Instance->m_Nodes[name].Get() : nullptr;
 }
 
+bool BasicProperties::HasInteger(const std::string& name) {
+    return g_Instance && g_Instance->m_Integers.count(name) != 0;
+}
+
+bool BasicProperties::HasFloat(const std::string& name) {
+    return g_Instance && g_Instance->m_Floats.count(name) != 0;
+}
+
 bool BasicProperties::HasString(const std::string& name) {
     return g_Instance && g_Instance->m_Strings.count(name) != 0;
 }

@@ -42,6 +42,10 @@ public:
     static PropertyVector* GetVector(const std::string& name);
     static PropertyNode* GetNode(const std::string& name);
     static bool HasString(const std::string& name);
+    // Whether the table holds the name; asked before the first read, since a
+    // read enters a missing name.
+    static bool HasInteger(const std::string& name);
+    static bool HasFloat(const std::string& name);
     // The plain key wins; otherwise the key with "_" and the platform's name.
     static std::string GetString(const std::string& name);
     // The thousands separator the text named by key asks for; "_" stands for a fixed-width blank.

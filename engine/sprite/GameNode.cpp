@@ -624,6 +624,8 @@ GameNode* GameNode::FindLiveNode(const void* address) {
     return static_cast<GameNode*>(static_cast<BaseObject*>(const_cast<void*>(address)));
 }
 
+size_t GameNode::CountLiveNodes() { return LiveNodes().size(); }
+
 GameNode* GameNode::CheckLuaNode(lua_State* L, int index) {
     if (lua_type(L, index) != LUA_TTABLE)
         luaL_argerror(L, index, "not a C++ object");

@@ -153,6 +153,8 @@ public:
     // The live node at that address (a "__c++" value from a script), or null
     // when no node lives there: scripts may keep addresses of dead nodes.
     static GameNode* FindLiveNode(const void* address);
+    // How many nodes are alive now: what a leak check compares.
+    static size_t CountLiveNodes();
     // The node that the script's argument at index stands for. Raises the Lua
     // error "not a C++ object" or "not a GameNode" for anything else.
     static GameNode* CheckLuaNode(lua_State* L, int index);

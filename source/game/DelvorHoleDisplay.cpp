@@ -109,11 +109,13 @@ void DelvorHole::ShowRequestBalloon(bool show) {
 
 void DelvorHole::DoFlagFlapAnimation() {
     ZQ2::ModifierContainer* container = NewLevelContainer(m_pFlagFlapModifier);
-    if (!container || !m_spPit)
+    const int frameMs = Constant("TIME_HOLE_FLAG_FLAP_FRAMERATE");
+    // Frames of no time would end at once and start again within the same
+    // frame for ever: without a frame time the flag stays still.
+    if (!container || !m_spPit || frameMs <= 0)
         return;
     ZQ2::Modifier* frames = ZQ2::AnimTree::LinkNodeUnder(
-        container, new ZQ2::ModifierFrame(Constant("TIME_HOLE_FLAG_FLAP_FRAMERATE"), kEndless, ZQ2::FRAME_FORWARD),
-        m_spPit.Get());
+        container, new ZQ2::ModifierFrame(frameMs, kEndless, ZQ2::FRAME_FORWARD), m_spPit.Get());
     ZQ2::AnimTree::LinkNodeUnder(frames, ZQ2::ConstructModifierMethod(this, &DelvorHole::FlagFlapFinished));
 }
 

@@ -530,6 +530,8 @@ void SceneGame::OnEnter() {
 }
 
 void SceneGame::OnDeactivate() {
+    // The day is left: nothing of its animations stays on the screen.
+    m_spEffects->EndAllChains();
     RemoveDialog("TEXT_MENU_STOP");
     RemoveDialog("DIALOG_MENU");
     // The day-end dialog leads away while it still fades: a day played again

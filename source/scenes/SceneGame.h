@@ -42,6 +42,8 @@ public:
     static constexpr int MAX_ARTIFACTS_PER_HOLE = 8;
     static constexpr int LAST_COUNTRY = 7;
     static constexpr int FINAL_TROPHY = 12;
+    // The artifact count of a trophy that is not earned by count.
+    static constexpr int TROPHY_WITHOUT_COUNT = -100;
     static constexpr int MAX_HOLES = 8;
     static constexpr int CLOUD_COUNT = 3;
 
@@ -170,6 +172,8 @@ public:
 
     void StartLevel();
     void ReplayLevel() { StartLevel(); }
+    // The replay as the player sees it: a fade to black, the restart, a fade back.
+    void DoReplayLevelAnimation();
     void RestartLevelAnimationFinished();
     // A shop day opens with the upgrade shop, the level paused behind it;
     // without the shop dialog the day opens at once.
@@ -190,11 +194,16 @@ public:
     void DoTimerExpiredFinished();
     // Every hole worked to its end: the day's bonus, then the end of the day.
     void DoAllHolesFinishedAnimation(bool force);
+    // The ends of the day's animations: each lets go of its sprites and moves the day on.
     void DoHolesFinishedAnimationFinished();
     void DoEndStageAnimationFinished();
     void OnMiniGameClosed();
+    // Halfway through the win or loss banner the figures stop their poses.
+    void DoEndDayWinLossAnimationHalfFinished();
     void DoEndDayWinLossAnimationFinished();
     void DoTrophyAnimationFinished();
+    // Every hole waiting for its survey waves its flag.
+    void StartFlagFlapAnimation();
     void OnStageEndDialogClosed();
     // The end of the day-start dialog's fade: it leaves the level it opened on.
     static void OnStageDialogClosed(ZQ2::BaseObject* scene, ZQ2::BaseObject* dialog);
@@ -204,6 +213,8 @@ public:
     LevelEffects* GetEffects() const { return m_spEffects.Get(); }
     // Dims the site behind a dialog, or under the scene's top when no node is given.
     void ShowDimBackground(bool on, ZQ2::GameNode* before);
+    // The wobbling screen.
+    void ShowEffect(bool on);
     void HandleAction(ZQ2::GameNode* component);
     // The click of a scene button, passed on to HandleAction.
     static void OnActionClick(ZQ2::BaseObject* scene, ZQ2::BaseObject* sender);
@@ -222,6 +233,8 @@ public:
     // The guide upgrade's bonus on an artifact score type (11 to 13).
     static int GetGuideBonus(int type);
     void AddPointsByType(int type, bool penalty, ZQ2::Sprite* sprite = nullptr, int extra = -1);
+    // The money label that floats up from where a score of the type was earned.
+    void AnimateScore(int amount, int scoreType, bool flag, ZQ2::Sprite* at, int extra);
     // The extra of the latest award of a type (for a find, the crate lid
     // its score rises from), -1 before any.
     int GetLastScoreExtra(int type) const;
@@ -231,6 +244,9 @@ public:
     bool ExceededExpert() const;
     bool EarnedTrophy(int& trophy) const;
     static int GetHighestTrophyForNumArtifacts(int count);
+    // The artifacts found in all that a trophy needs; TROPHY_WITHOUT_COUNT
+    // for the last trophy and for numbers that name no trophy.
+    static int GetNumArtifactsForTrophy(int trophy);
     int GetTrophyEarned() const { return m_iTrophy; }
     int GetArtifactsFoundToday() const { return m_iArtifactsToday; }
     void SetArtifactsFoundToday(int count) { m_iArtifactsToday = count; }
@@ -313,6 +329,7 @@ public:
     void ShowHourglass();
     void UseHourglass();
     static void OnUseHourglass(ZQ2::BaseObject* scene, ZQ2::BaseObject* sender);
+    // The flying hourglass has reached the clock: its sand starts.
     void DoHourglassAnimationFinished(ZQ2::Sprite* sprite);
     ZQ2::Button* GetHourglassButton() const { return m_pHourglassButton; }
     int GetElapsedTime(int since) const;
@@ -335,6 +352,8 @@ public:
     ZQ2::Sprite* GetCloud(int i);
     void ClearClouds();
     void AddArtifactToBin(int n);
+    // The day's finds leave the screen (the parade is over, or the day starts again).
+    void ClearBinArtifacts();
     const ZQ2::ZQVector<ZQ2::SmartPtr<ZQ2::Sprite>>& GetBinArtifacts() const { return m_BinArtifacts; }
     void ClearTableHighlights(ClickObject* item);
     void RemoveItemsOfTypeFromTable(int type);

@@ -11,6 +11,7 @@
 #include "source/main/DelvorPlayer.h"
 #include "source/main/DelvorScoreEntry.h"
 #include "source/scenes/DVUpgradeHandler.h"
+#include "source/scenes/LevelEffects.h"
 
 namespace {
 
@@ -107,15 +108,19 @@ void SceneGame::PlayEarnSound() const {
         sound->PlaySample(1.0f, 0.0f, 1.0f, false);
 }
 
-void SceneGame::AddPointsByType(int type, bool penalty, ZQ2::Sprite*, int extra) {
+void SceneGame::AddPointsByType(int type, bool penalty, ZQ2::Sprite* sprite, int extra) {
     if (type >= 0 && type < SCORE_TYPE_COUNT)
         m_aiLastScoreExtras[static_cast<size_t>(type)] = extra;
     const int value = GetScoreValue(type, penalty);
+    AnimateScore(value, type, penalty, sprite, extra);
     if (value > 0)
         PlayEarnSound();
     int bonus = 0;
-    if (m_iDovidiTwoItems == 1 && (type == 4 || type == 5))
-        bonus = GetScoreValue(type == 4 ? 9 : 10, false);
+    if (m_iDovidiTwoItems == 1 && (type == 4 || type == 5)) {
+        const int bonusType = type == 4 ? 9 : 10;
+        bonus = GetScoreValue(bonusType, false);
+        AnimateScore(bonus, bonusType, false, nullptr, -1);
+    }
     const int oldFunds = m_iFunds;
     const int newFunds = oldFunds + value + bonus;
     const int goal = m_Vars.iPointsWin;
@@ -129,8 +134,14 @@ void SceneGame::AddPointsByType(int type, bool penalty, ZQ2::Sprite*, int extra)
     else
         m_iFunds = newFunds;
     UpdateFundsEarnedText();
-    if (PassedGoal(oldFunds, m_iFunds) || PassedExpert(oldFunds, m_iFunds))
+    if (PassedGoal(oldFunds, m_iFunds) || PassedExpert(oldFunds, m_iFunds)) {
         ++m_iPassedGoalAnimations;
+        m_spEffects->DoPassedGoalAnimation();
+    }
+}
+
+void SceneGame::AnimateScore(int amount, int scoreType, bool flag, ZQ2::Sprite* at, int extra) {
+    m_spEffects->AnimateScore(amount, scoreType, flag, at, extra);
 }
 
 int SceneGame::GetLastScoreExtra(int type) const {
@@ -174,9 +185,15 @@ bool SceneGame::EarnedTrophy(int& trophy) const {
 // in all than the one before; the last trophy is never earned by count.
 int SceneGame::GetHighestTrophyForNumArtifacts(int count) {
     for (int n = 1; n < FINAL_TROPHY; ++n)
-        if (ZQ2::BasicProperties::GetInteger("TROPHY_NUM_ARTIFACTS_" + std::to_string(n)) > count)
+        if (GetNumArtifactsForTrophy(n) > count)
             return n - 1;
     return FINAL_TROPHY - 1;
+}
+
+int SceneGame::GetNumArtifactsForTrophy(int trophy) {
+    if (trophy < 1 || trophy >= FINAL_TROPHY)
+        return TROPHY_WITHOUT_COUNT;
+    return ZQ2::BasicProperties::GetInteger("TROPHY_NUM_ARTIFACTS_" + std::to_string(trophy));
 }
 
 std::string SceneGame::GetPointsText() const { return NumberText("TEXT_EARNED", m_iFunds); }

@@ -18,6 +18,7 @@
 #include "source/game/Vuru.h"
 #include "source/main/DelvorMain.h"
 #include "source/scenes/DVUpgradeHandler.h"
+#include "source/scenes/LevelEffects.h"
 
 // ---- the site's characters
 
@@ -202,9 +203,9 @@ void SceneGame::UseHourglass() {
     const int time = upgrades->UseHourglass();
     if (m_pClock)
         m_pClock->UseHourglass(time);
-    // The turning hourglass belongs to the level effects; without them the
-    // sand starts at once.
-    DoHourglassAnimationFinished(nullptr);
+    // The clock stands still from now on; the sand starts when the
+    // hourglass has flown to it.
+    m_spEffects->DoHourglassAnimation();
     ShowHourglass();
 }
 
@@ -213,9 +214,8 @@ void SceneGame::OnUseHourglass(ZQ2::BaseObject* scene, ZQ2::BaseObject*) {
         level->UseHourglass();
 }
 
-void SceneGame::DoHourglassAnimationFinished(ZQ2::Sprite* sprite) {
-    if (sprite)
-        sprite->SetObsolete(true);
+void SceneGame::DoHourglassAnimationFinished(ZQ2::Sprite*) {
+    m_spEffects->EndHourglassAnimation();
     if (!m_pClock)
         return;
     m_pClock->SetHourglassInUse(true);
@@ -374,6 +374,14 @@ void SceneGame::AddArtifactToBin(int n) {
     ZQ2::GameTree::LinkNodeUnder(this, artifact.Get());
     m_BinArtifacts.push_back(artifact);
     ++m_iArtifactsToday;
+}
+
+void SceneGame::ClearBinArtifacts() {
+    for (auto& artifact : m_BinArtifacts) {
+        artifact->SetVisible(false);
+        artifact->SetObsolete(true);
+    }
+    m_BinArtifacts.clear();
 }
 
 void SceneGame::ClearTableHighlights(ClickObject* item) {

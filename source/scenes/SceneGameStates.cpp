@@ -22,6 +22,9 @@
 // ---- the day's states
 
 void SceneGame::StartLevel() {
+    // A replay may come in the middle of any animation of the day before.
+    m_spEffects->EndDayChains();
+    ClearBinArtifacts();
     if (m_spVuru)
         m_spVuru->PutBossInHomePosition();
     if (m_spDovidi)
@@ -57,14 +60,19 @@ void SceneGame::SetGameState(int state) {
             if (previous == STATE_START_DIALOG || previous == STATE_TUTORIAL_QUESTION) {
                 m_iBossWalksFinished = 0;
                 StartIdleAnimations();
+                StartFlagFlapAnimation();
             }
             break;
         case STATE_TIME_UP:
             MoveAllWorkersToWaitingArea(-1);
+            m_spEffects->ShowTimerExpiredGraphic();
             HideUnusedHoleRequests();
             break;
         case STATE_DOVIDI_GOING_HOME: SendDovidiHomeAtGameEnd(); break;
+        case STATE_END_STAGE: m_spEffects->DoEndStageAnimation(); break;
         case STATE_MINIGAME: ActivateDialog(ConstructDialog("DIALOG_MINIGAME_" + std::to_string(m_iCountry))); break;
+        case STATE_TROPHY: m_spEffects->DoTrophyAnimation(); break;
+        case STATE_WIN_LOSS: m_spEffects->DoEndDayWinLossAnimation(); break;
         case STATE_END_DIALOG:
             ClearPlayerRequests();
             ClearBossAnimations();
@@ -78,7 +86,12 @@ void SceneGame::SetGameState(int state) {
 
 bool SceneGame::IsTimerExpired() const { return m_pClock && m_pClock->IsTimeUsedUp(); }
 
-void SceneGame::RestartLevelAnimationFinished() { DoStartStageAnimation(); }
+void SceneGame::DoReplayLevelAnimation() { m_spEffects->DoReplayLevelAnimation(); }
+
+void SceneGame::RestartLevelAnimationFinished() {
+    m_spEffects->HideReplayFade();
+    DoStartStageAnimation();
+}
 
 void SceneGame::ShowUpgradeDialog() {
     // With nothing left to sell the shop could never close: the day starts.
@@ -203,22 +216,28 @@ void SceneGame::SendDovidiHomeAtGameEnd() {
         dovidi->WalkHome();
 }
 
+// The whistle goes; the bubble stays over the site while it winds down.
 void SceneGame::DoTimerExpiredFinished() {
+    m_spEffects->HideTimerExpiredWhistle();
     if (m_iGameState == STATE_TIME_UP)
         SetGameState(STATE_WINDING_DOWN);
 }
 
-void SceneGame::DoAllHolesFinishedAnimation(bool force) {
-    if (!force && !AreAllHolesFinished())
-        return;
-    AddPointsByType(16, false, nullptr, -1);
-    SetGameState(STATE_HOLES_FINISHED);
-    PlaySound("SOUND_HOLES_ALL_FINISHED");
+void SceneGame::DoAllHolesFinishedAnimation(bool force) { m_spEffects->DoAllHolesFinishedAnimation(force); }
+
+void SceneGame::DoHolesFinishedAnimationFinished() {
+    m_spEffects->HideAllHolesBanner();
+    SetGameState(STATE_END_STAGE);
 }
 
-void SceneGame::DoHolesFinishedAnimationFinished() { SetGameState(STATE_END_STAGE); }
+void SceneGame::DoEndStageAnimationFinished() {
+    m_spEffects->EndStageAnimation();
+    ClearBinArtifacts();
+    ShowDimBackground(false, nullptr);
+    SetGameState(STATE_MINIGAME);
+}
 
-void SceneGame::DoEndStageAnimationFinished() { SetGameState(STATE_MINIGAME); }
+void SceneGame::StartFlagFlapAnimation() { m_spEffects->StartFlagFlapAnimation(); }
 
 void SceneGame::OnMiniGameClosed() {
     RemoveDialog("DIALOG_MINIGAME_" + std::to_string(m_iCountry));
@@ -226,7 +245,17 @@ void SceneGame::OnMiniGameClosed() {
     SetGameState(STATE_WIN_LOSS);
 }
 
+void SceneGame::DoEndDayWinLossAnimationHalfFinished() {
+    for (const auto& worker : m_Workers)
+        worker->EndWinLossAnimation();
+    for (ZQ2::GameNode* node : {static_cast<ZQ2::GameNode*>(m_spVuru.Get()),
+                                static_cast<ZQ2::GameNode*>(m_spDovidi.Get()), GetChild("COOKIE", true)})
+        if (auto* figure = ZQ2::DynamicCast<ClickObject>(node))
+            figure->EndWinLossAnimation();
+}
+
 void SceneGame::DoEndDayWinLossAnimationFinished() {
+    m_spEffects->HideWinLossBanner();
     int trophy = 0;
     if (EarnedTrophy(trophy)) {
         m_iTrophy = trophy;
@@ -236,7 +265,10 @@ void SceneGame::DoEndDayWinLossAnimationFinished() {
     SetGameState(STATE_END_DIALOG);
 }
 
-void SceneGame::DoTrophyAnimationFinished() { SetGameState(STATE_END_DIALOG); }
+void SceneGame::DoTrophyAnimationFinished() {
+    m_spEffects->HideTrophy();
+    SetGameState(STATE_END_DIALOG);
+}
 
 void SceneGame::OnStageEndDialogClosed() {
     RemoveDialog("DIALOG_STAGEEND");
@@ -252,17 +284,11 @@ void SceneGame::OnStageDialogClosed(ZQ2::BaseObject* scene, ZQ2::BaseObject* dia
 
 void SceneGame::Tick(int deltaMs) {
     SceneDelvor::Tick(deltaMs);
-    // The end-of-day animations arrive with their own issue: each finishes
-    // on the frame after its state is entered.
+    // The animations of the day's end move the day on by themselves.
     switch (m_bPaused ? -1 : m_iGameState) {
-        case STATE_TIME_UP: DoTimerExpiredFinished(); break;
-        case STATE_HOLES_FINISHED: DoHolesFinishedAnimationFinished(); break;
         case STATE_WINDING_DOWN: CheckForStageDone(); break;
         // Should her walk home ever be cut short, she sets out again.
         case STATE_DOVIDI_GOING_HOME: SendDovidiHomeAtGameEnd(); break;
-        case STATE_END_STAGE: DoEndStageAnimationFinished(); break;
-        case STATE_WIN_LOSS: DoEndDayWinLossAnimationFinished(); break;
-        case STATE_TROPHY: DoTrophyAnimationFinished(); break;
         default: break;
     }
     if (!m_bMenuRequest && !m_bMenuButtonRequest)
@@ -283,6 +309,8 @@ void SceneGame::Pause(bool on) {
 }
 
 void SceneGame::ShowDimBackground(bool on, ZQ2::GameNode* before) { m_spEffects->ShowDimBackground(on, before); }
+
+void SceneGame::ShowEffect(bool on) { m_spEffects->ShowEffect(on); }
 
 void SceneGame::HandleAction(ZQ2::GameNode* component) {
     if (!component)

@@ -275,11 +275,13 @@ int PlayDay(AppHarness& game, SceneGame* level, Player& player, const std::funct
 }
 
 // Watches the day for its end of stage and whether the whole site was home
-// by then: every worker in its place, Vuru idle and Dovidi at home.
+// by then: every worker in its place, Vuru idle and Dovidi at home. A parade
+// with no time to take ends within the frame that starts it, so the first
+// frame at or past the end of the stage is the one looked at.
 struct EndStageWatch {
     explicit EndStageWatch(SceneGame* level) : m_pLevel(level) {}
     void operator()() {
-        if (m_bSeen || m_pLevel->GetGameState() != SceneGame::STATE_END_STAGE)
+        if (m_bSeen || m_pLevel->GetGameState() < SceneGame::STATE_END_STAGE)
             return;
         m_bSeen = true;
         m_bEveryoneHome = m_pLevel->GetVuru()->GetVuruState() == Vuru::VURU_IDLE &&

@@ -378,3 +378,29 @@ TEST_F(Site, TableItemsComeFromTheCookOrTheToolmaker) {
     Level()->CleanupGenerators();
     EXPECT_EQ(apple->GetGenerator(), nullptr);
 }
+
+TEST_F(Site, OpeningTheDayWavesTheFlagsOfTheHolesWaitingForTheirSurvey) {
+    const std::string holes =
+        "<DelvorHole name=\"HOLE1\" x=\"100\" y=\"200\" width=\"40\" height=\"40\" startstate=\"survey\"/>"
+        "<DelvorHole name=\"HOLE2\" x=\"200\" y=\"200\" width=\"40\" height=\"40\"/>";
+    // A flag whose frames take no time stays still: ended at once, it would
+    // start again within the same frame for ever.
+    for (int frameMs : {120, 0}) {
+        SCOPED_TRACE(frameMs);
+        m_pHarness.reset();
+        m_pHarness = std::make_unique<LevelHarness>(Var("total_seconds", 600), "LEVEL1_1", 1234, true, holes,
+                                                    Var("TIME_HOLE_FLAG_FLAP_FRAMERATE", frameMs));
+        ASSERT_GE(m_pHarness->StepUntilState(SceneGame::STATE_START_DIALOG), 0);
+        DelvorHole* survey = Level()->GetHole(1, false);
+        DelvorHole* requesting = Level()->GetHole(2, false);
+        ASSERT_NE(survey, nullptr);
+        ASSERT_NE(requesting, nullptr);
+        ASSERT_EQ(survey->GetState(), DelvorHole::HOLE_SURVEY);
+        ASSERT_NE(requesting->GetState(), DelvorHole::HOLE_SURVEY);
+        EXPECT_TRUE(survey->GetPitSprite()->GetAnimTreeModifiers().empty());
+        Level()->OnStartStageDialogClosed();
+        m_pHarness->Step(5);
+        EXPECT_EQ(survey->GetPitSprite()->GetAnimTreeModifiers().empty(), frameMs == 0);
+        EXPECT_TRUE(requesting->GetPitSprite()->GetAnimTreeModifiers().empty());
+    }
+}

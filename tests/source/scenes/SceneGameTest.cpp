@@ -118,14 +118,13 @@ TEST_F(Level, TheDayWalksItsStatesAndTimeRunsOutExactly) {
     // The time-up graphic's end, which the next frame would bring.
     level->DoTimerExpiredFinished();
     EXPECT_EQ(level->GetGameState(), SceneGame::STATE_WINDING_DOWN);
-    h.Step(1);  // nobody is left on the site: the end-of-stage animation
-    EXPECT_EQ(level->GetGameState(), SceneGame::STATE_END_STAGE);
+    // Nobody is left on the site and nothing was found: the end of the stage
+    // has nothing to parade and passes within the frame.
     h.Step(1);
     EXPECT_EQ(level->GetGameState(), SceneGame::STATE_MINIGAME);
     level->OnMiniGameClosed();
     EXPECT_EQ(level->GetGameState(), SceneGame::STATE_WIN_LOSS);
-    h.Step(1);
-    EXPECT_EQ(level->GetGameState(), SceneGame::STATE_END_DIALOG);
+    EXPECT_GT(h.StepUntilState(SceneGame::STATE_END_DIALOG, 600), 0);
     level->OnStageEndDialogClosed();
     EXPECT_EQ(level->GetGameState(), SceneGame::STATE_LEAVING);
     EXPECT_EQ(h.Player()->GetMoneyTotal(1, 1), 1000);
@@ -377,7 +376,10 @@ TEST_F(Level, PointsKeepTheirFloors) {
     level->AddPointsByType(4, true);
     level->AddPointsByType(4, true);
     EXPECT_EQ(level->GetFunds(), 200);
-    EXPECT_EQ(gametest::SoundLog::asked.back(), "delvor/SOUND_INGAME_EARN_FUNDS");
+    const auto& asked = gametest::SoundLog::asked;
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "delvor/SOUND_INGAME_EARN_FUNDS"), asked.end());
+    // The penalties float up as lost money.
+    EXPECT_NE(std::find(asked.begin(), asked.end(), "delvor/SOUND_FUNDING_LOST"), asked.end());
 }
 
 TEST_F(Level, DovidisTwoItemFlagAddsTheTwoItemValueToToolsAndFood) {
@@ -495,7 +497,7 @@ TEST_F(Level, AWonDayEarnsTheTrophyItsArtifactsReachAndOnlyThen) {
         h.Level()->OnMiniGameClosed();
         int trophy = 0;
         EXPECT_EQ(h.Level()->EarnedTrophy(trophy), c.trophy != 0) << c.found;
-        h.Step(3);
+        EXPECT_GT(h.StepUntilState(SceneGame::STATE_END_DIALOG, 600), 0) << c.found;
         EXPECT_EQ(h.Level()->GetTrophyEarned(), c.trophy) << c.found;
     }
 }

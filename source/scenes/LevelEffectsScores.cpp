@@ -1,0 +1,182 @@
+// The level's effects around money: the labels that float up from where a
+// score was earned, and the banner when the funds pass a goal.
+#include "source/scenes/LevelEffects.h"
+
+#include <cstdlib>
+
+#include "engine/modifier/ModifierAlpha.h"
+#include "engine/modifier/ModifierContainer.h"
+#include "engine/modifier/ModifierDelegate.h"
+#include "engine/modifier/ModifierFrame.h"
+#include "engine/modifier/ModifierLocationLine.h"
+#include "engine/sprite/GameTree.h"
+#include "engine/sprite/Label.h"
+#include "engine/sprite/Sprite.h"
+#include "source/game/Dovidi.h"
+#include "source/game/Vuru.h"
+#include "source/scenes/SceneGame.h"
+
+namespace {
+
+constexpr float kScoreCharWidth = 25.0f;
+constexpr float kScoreLineHeight = 25.0f;
+constexpr float kScoreRise = 100.0f;
+constexpr int kScoreFlightMs = 1500;
+constexpr int kOpaque = 255;
+
+// The penalty or the love match a score's second line names, or null.
+const char* SecondLineKey(int scoreType, int amount, bool flag) {
+    switch (scoreType) {
+        case 0: return flag ? "TEXT_SCORE_PENALTY_PLACE_DIGGER" : nullptr;
+        case 2: return amount == 0 ? "TEXT_LOVE_MATCH" : nullptr;
+        case 4: return flag ? "TEXT_SCORE_PENALTY_DOVIDI_GIVES_TOOL" : nullptr;
+        case 5: return flag ? "TEXT_SCORE_PENALTY_COOKIE_GIVES_FOOD" : nullptr;
+        default: return nullptr;
+    }
+}
+
+// Centred over the figure's head, margin pixels above it.
+bool Above(const ZQ2::Sprite* figure, float margin, float& cx, float& y) {
+    if (!figure)
+        return false;
+    cx = figure->GetX() + figure->GetWidth() / 2.0f;
+    y = figure->GetY() - figure->GetHeight() - margin;
+    return true;
+}
+
+}  // namespace
+
+// ---- the goal banner
+
+void LevelEffects::DoPassedGoalAnimation() {
+    Drop(m_spPassedGoal);
+    ZQ2::ModifierContainer* chain = m_PassedGoalChain.Restart(AnimRoot());
+    m_spPassedGoal = NewSprite(455.0f, 545.0f, "BLING_EXPERT_GOAL", SECTION, true);
+    LinkAfterOrUnder(FindComponent("FUNDS_EARNED_TEXT"), m_spPassedGoal.Get());
+    if (chain) {
+        ZQ2::Modifier* m = Then(
+            chain, new ZQ2::ModifierFrame(ReadInteger("TIME_PASSED_GOAL_FRAMERATE"), 1, ZQ2::FRAME_FORWARD),
+            m_spPassedGoal.Get());
+        ThenFinish(m, &LevelEffects::PassedGoalAnimationFinished);
+    }
+    // The counter that was just passed stands out.
+    const bool belowExpert = m_pScene->GetFunds() < m_pScene->GetVariables().iPointsExpert;
+    PlaySound(belowExpert ? "SOUND_INGAME_PASS_GOAL" : "SOUND_INGAME_PASS_EXPERT");
+    auto* counter = ZQ2::DynamicCast<ZQ2::Label>(FindComponent(belowExpert ? "FUNDS_GOAL_TEXT" : "FUNDS_EARNED_TEXT"));
+    ZQ2::Font* font = FindFont("Font_UI_2", SECTION);
+    if (counter && font)
+        counter->SetFont(font);
+}
+
+bool LevelEffects::PassedGoalAnimationFinished(ZQ2::BaseObject*, ZQ2::BaseObject*) {
+    Drop(m_spPassedGoal);
+    m_PassedGoalChain.End();
+    return true;
+}
+
+// ---- floating scores
+
+bool LevelEffects::FindScorePlace(int scoreType, ZQ2::Sprite* at, int extra, float& cx, float& y) const {
+    switch (scoreType) {
+        case 0:
+        case 1:
+        case 17: return Above(at, 15.0f, cx, y);
+        case 2: return Above(at, 35.0f, cx, y);
+        case 3:
+        case 6:
+        case 7: return Above(m_pScene->GetVuru(), 15.0f, cx, y);
+        case 8:
+        case 14:
+        case 15: return Above(m_pScene->GetVuvivedod(), 15.0f, cx, y);
+        case 4:
+        case 5:
+        case 9:
+        case 10: {
+            Dovidi* dovidi = m_pScene->GetDovidi();
+            if (!dovidi)
+                return false;
+            dovidi->GetFreeScoreSpot(cx, y);
+            return true;
+        }
+        case 11:
+        case 12:
+        case 13: {
+            const ZQ2::Point_t<float> lid = m_pScene->GetLidCoordinates(extra);
+            cx = lid.x;
+            y = lid.y;
+            return true;
+        }
+        case 16:
+        case 18:
+            cx = SCREEN_WIDTH / 2.0f;
+            y = SCREEN_HEIGHT / 2.0f;
+            return true;
+        default: return false;
+    }
+}
+
+void LevelEffects::AnimateScore(int amount, int scoreType, bool flag, ZQ2::Sprite* at, int extra) {
+    float cx = 0.0f;
+    float y = 0.0f;
+    if (!FindScorePlace(scoreType, at, extra, cx, y))
+        return;
+    const bool earned = amount >= 0;
+    // Wide enough for the most negative int.
+    const std::string money = (earned ? "$" : "-$") + std::to_string(std::llabs(static_cast<long long>(amount)));
+    if (!earned)
+        PlaySound("SOUND_FUNDING_LOST");
+    const float w = kScoreCharWidth * static_cast<float>(money.size());
+    // Beside the place, or on its left where the right would leave the screen.
+    const float x = cx + w > SCREEN_WIDTH ? cx - w / 2.0f : cx + w / 2.0f;
+    DoScoreAnimation(x, y, w, kScoreLineHeight, at, earned ? "FONT_MONEY_EARNED" : "FONT_MONEY_LOST", SECTION, money);
+    const char* second = SecondLineKey(scoreType, amount, flag);
+    if (!second)
+        return;
+    const ZQ2::UTF8String line = ReadText(second);
+    DoScoreAnimation(x, y + kScoreLineHeight, kScoreCharWidth * static_cast<float>(line.Length()), kScoreLineHeight,
+                     at, "FONT_SCORELABEL", "default", line);
+}
+
+void LevelEffects::DoScoreAnimation(float x, float y, float w, float h, ZQ2::Sprite* anchor, const std::string& font,
+                                    const std::string& section, const ZQ2::UTF8String& text) {
+    ScoreLabel& score = m_ScoreLabels.emplace_back();
+    ZQ2::ModifierContainer* chain = score.chain.Restart(AnimRoot());
+    if (!chain) {
+        m_ScoreLabels.pop_back();
+        return;
+    }
+    score.spLabel = new ZQ2::Label(FindFont(font, section), x, y, w, h, ZQ2::TEXTWRAP_AUTOWIDTH);
+    ZQ2::Label* label = score.spLabel.Get();
+    label->SetAnchorPoint(ZQ2::ANCHOR_TOP);
+    label->SetAlignH(ZQ2::ALIGNH_CENTER);
+    label->SetText(text);
+    // Over the cards during the minigame, else over the site.
+    if (m_pScene->GetGameState() == SceneGame::STATE_MINIGAME && anchor && anchor->GetParent())
+        ZQ2::GameTree::LinkNodeAfter(anchor, label);
+    else
+        LinkAfterOrUnder(FindComponent("ARTIFACT_Z_ORDER_START"), label);
+    Then(chain, new ZQ2::ModifierLocationLine(x, y, x, y - kScoreRise, kScoreFlightMs, false), label);
+    ZQ2::Modifier* fade = Then(chain, new ZQ2::ModifierAlpha(kOpaque, 0, kScoreFlightMs), label);
+    Then(fade,
+         new ZQ2::ModifierDelegate<LevelEffects>(this, &LevelEffects::ScoreAnimationFinished, label, nullptr));
+}
+
+bool LevelEffects::ScoreAnimationFinished(ZQ2::BaseObject* label, ZQ2::BaseObject*) {
+    for (auto it = m_ScoreLabels.begin(); it != m_ScoreLabels.end(); ++it) {
+        if (static_cast<ZQ2::BaseObject*>(it->spLabel.Get()) != label)
+            continue;
+        Drop(it->spLabel);
+        it->chain.End();
+        m_ScoreLabels.erase(it);
+        break;
+    }
+    return true;
+}
+
+void LevelEffects::EndScoreLabels() {
+    for (ScoreLabel& score : m_ScoreLabels) {
+        Drop(score.spLabel);
+        score.chain.End();
+    }
+    m_ScoreLabels.clear();
+}
