@@ -7,6 +7,7 @@
 // Every step is reproducible from the seed.
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,7 +19,9 @@
 #include "engine/framework/MouseMessageData.h"
 #include "engine/framework/TaskClock.h"
 #include "engine/framework/TaskManager.h"
+#include "engine/io/BasicProperties.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/RegistryBase.h"
 #include "engine/resource/ResourceManager.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -28,6 +31,7 @@
 #include "engine/sprite/ResourceLookup.h"
 #include "engine/sprite/TaskRender.h"
 #include "platform/SdlSystem.h"
+#include "tests/engine/io/SaveFolder.h"
 #include "source/main/DelvorMain.h"
 
 namespace gametest {
@@ -64,6 +68,7 @@ public:
     explicit AppHarness(unsigned seed = 1234, const std::string& dataFolder = DELVOR_GAME_DATA_DIR)
         : m_sOldFolder(std::filesystem::current_path()) {
         s_pSounds = &m_Sounds;
+        StartInAWindow();
         m_bSdl = platform::SdlSystem::Init();
         if (!m_bSdl)
             return;
@@ -98,6 +103,16 @@ public:
         std::filesystem::current_path(m_sOldFolder);
         s_pSounds = nullptr;
     }
+    // A first run starts full screen, which draws at the desktop's size: the
+    // harness starts, as a player who chose a window, at the game's own size.
+    static void StartInAWindow() {
+        const std::string id = ZQ2::BasicProperties::GetGameId();
+        const std::string folder = savefolder::Home().ConfigPath() + "/" + (id.empty() ? "delvor" : id);
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/preferences") << "delvor-preferences 1\ns  fullscreen false\n";
+        ZQ2::RegistryBase::ForgetDefaults();
+    }
+
     AppHarness(const AppHarness&) = delete;
     AppHarness& operator=(const AppHarness&) = delete;
 

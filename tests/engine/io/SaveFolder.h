@@ -1,7 +1,8 @@
 #pragma once
-// The game save folder of a test program: the user's data home is pointed
-// at a private folder, once, before the folder is first fixed, so that no
-// test writes into the real one.
+// The game save folder of a test program: the user's data and config homes
+// are pointed at a private folder, once, before the folder is first fixed,
+// so that no test writes into the real ones, and no preference that one
+// test saves (full screen, say) reaches the next.
 #include <stdlib.h>
 
 #include <cstdlib>
@@ -22,21 +23,25 @@ public:
         char pattern[] = "/tmp/delvor-savehome-XXXXXX";
         m_sPath = mkdtemp(pattern) ? pattern : "/nonexistent";
         setenv("XDG_DATA_HOME", m_sPath.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", ConfigPath().c_str(), 1);
     }
     ~PrivateDataHome() {
         std::error_code ignored;
         std::filesystem::remove_all(m_sPath, ignored);
     }
     const std::string& Path() const { return m_sPath; }
+    std::string ConfigPath() const { return m_sPath + "/config"; }
 
 private:
     std::string m_sPath;
 };
 
-inline const std::string& DataHome() {
+inline const PrivateDataHome& Home() {
     static const PrivateDataHome home;
-    return home.Path();
+    return home;
 }
+
+inline const std::string& DataHome() { return Home().Path(); }
 
 // The save folder for the game id "delvortest", emptied; "" when the folder
 // was fixed elsewhere before this program could redirect it.
@@ -55,6 +60,8 @@ inline std::string Fresh() {
         return std::string();
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         std::filesystem::remove_all(entry.path());
+    std::error_code ignored;
+    std::filesystem::remove_all(Home().ConfigPath(), ignored);
     return folder;
 }
 

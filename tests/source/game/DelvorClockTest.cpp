@@ -168,7 +168,7 @@ protected:
             "<Sprite name=\"TABLE_VURU\" x=\"600\" y=\"100\" width=\"100\" height=\"40\"><Vector id=\"children\">"
             "  <Button name=\"BUTTON_HOURGLASS\" x=\"10\" y=\"10\" width=\"20\" height=\"20\"/></Vector></Sprite>";
         m_pHarness = std::make_unique<LevelHarness>(Var("total_seconds", 60), "LEVEL1_1", 1234, true, table,
-                                                    Int("TIME_HOURGLASS_SAND_SPARKLES_FRAMERATE", 50) +
+                                                    Int("TIME_HOURGLASS_SAND_SPARKLES_FRAMERATE", 50) + Int("TIME_HOURGLASS_ACTIVATE", 160) +
                                                         Int("TIMER_SAND_X", 30) + Int("TIMER_SAND_Y", 10));
         ASSERT_TRUE(m_pHarness->OpenDay());
         RunTo(*m_pHarness, 1000);
@@ -203,7 +203,9 @@ TEST_F(Sand, DrainsWhileTheDayStandsAndGoesWithTheRunThenTheButtonComesBack) {
     EXPECT_EQ(frame->GetImage(), SandPictures::images["TIMER_FRAME_BLUE"].Get());
     EXPECT_EQ(gametest::SoundLog::asked.back(), "delvor/SOUND_HOURGLASS");
 
-    m_pHarness->Step(1);
+    // The sand starts once the turned hourglass has flown to the clock.
+    for (int frame = 0; frame < 200 && !clock->GetSandSprite(); ++frame)
+        m_pHarness->Step(1);
     // Held here, so that they can be looked at once the clock lets them go.
     const ZQ2::SmartPtr<ZQ2::Sprite> sand(clock->GetSandSprite());
     const ZQ2::SmartPtr<ZQ2::Sprite> grains(clock->GetSandSparkles());

@@ -283,7 +283,9 @@ std::vector<ChainCase> Chains() {
              // The clock stands still from the turn on; its sand waits for the hourglass.
              EXPECT_TRUE(t.Level()->GetClock()->IsHourglassInUse());
              EXPECT_EQ(t.Level()->GetClock()->GetHourglassTimeLeft(), 30000);
-         }},
+         },
+         // The sand that then runs is the clock's own, and goes with a new day.
+         [](Effects& t) { t.Level()->GetClock()->InitTimer(60); }},
         {"replay fade", {}, [](Effects& t) { t.Level()->DoReplayLevelAnimation(); },
          [](Effects& t) { return t.Fx()->GetReplayFade() == nullptr; }, {1000, 0, 1000, 0},
          [](Effects& t) {
@@ -376,7 +378,7 @@ TEST_F(Effects, LeavingTheSceneInTheMiddleOfItsAnimationsLetsGoOfEveryNode) {
     EXPECT_EQ(ZQ2::GameNode::CountLiveNodes(), before);
 }
 
-TEST_F(Effects, AReplayDuringTheHourglassFlightKeepsTheHourglassAndItsSand) {
+TEST_F(Effects, AReplayDuringTheHourglassFlightStartsTheDayWithItsClockRunning) {
     Start();
     upgradetest::Own(DelvorUpgrade::TYPE_HOURGLASS, 30000);
     Level()->UseHourglass();
@@ -385,9 +387,11 @@ TEST_F(Effects, AReplayDuringTheHourglassFlightKeepsTheHourglassAndItsSand) {
     Level()->ReplayLevel();
     Level()->RestartLevelAnimationFinished();
     ASSERT_TRUE(m_pHarness->OpenDay());
+    EXPECT_FALSE(Fx()->IsHourglassFlying());
+    EXPECT_FALSE(Level()->GetClock()->IsHourglassInUse()) << "the new day has no hourglass running";
+    const int elapsed = Level()->GetClock()->GetElapsedTime();
     Step(10);
-    EXPECT_TRUE(Level()->GetClock()->IsHourglassInUse());
-    EXPECT_LT(Level()->GetClock()->GetHourglassTimeLeft(), 30000) << "the sand runs";
+    EXPECT_GT(Level()->GetClock()->GetElapsedTime(), elapsed) << "and its clock runs";
 }
 
 TEST_F(Effects, TheShimmerCyclesItsPicturesAndStopsWhenTheDayLeavesTheBanner) {
