@@ -26,8 +26,11 @@ inline int Distance(uint32_t a, uint32_t b) {
     return worst;
 }
 
-// The current framebuffer, top row first, as ARGB words.
+// The current framebuffer, top row first, as ARGB words. The frame is
+// finished first: after a swap, Mesa may otherwise hand back its front buffer
+// as it stood at an older size, stretched.
 inline std::vector<uint32_t> ReadBack(int width, int height) {
+    glFinish();
     std::vector<uint32_t> bottomUp(static_cast<size_t>(width) * static_cast<size_t>(height));
     glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, bottomUp.data());
     std::vector<uint32_t> pixels(bottomUp.size());

@@ -115,10 +115,7 @@ protected:
 
 }  // namespace
 
-// Held back: since the level's effects landed, this harness reads the level
-// back at 1.28 times its size (the game itself draws it right: see the
-// mouse-driven day's pictures). They run again once that is found.
-TEST_F(DayDialogPictures, DISABLED_TheStartAndTheWonEndDialogOverTheFirstDay) {
+TEST_F(DayDialogPictures, TheStartAndTheWonEndDialogOverTheFirstDay) {
     SceneGame* level = EnterFirstDay();
     ASSERT_NE(level, nullptr);
     m_pGame->SetDrawing(false);
@@ -145,12 +142,9 @@ TEST_F(DayDialogPictures, DISABLED_TheStartAndTheWonEndDialogOverTheFirstDay) {
                          "STAGE_ARTIFACTS_FOUND", "TOTAL_ACHIEVED", "TOTAL_ARTIFACTS_FOUND"});
 }
 
-// A colour match pays above the digger who made it, and a digger left
-// waiting costs money with its reason beneath.
-// Held back: since the level's effects landed, this harness reads the level
-// back at 1.28 times its size (the game itself draws it right: see the
-// mouse-driven day's pictures). They run again once that is found.
-TEST_F(DayDialogPictures, DISABLED_ScoresFloatUpFromWhereTheyWereWon) {
+// A colour match pays above the digger who made it, and a tool brought
+// late costs money beside the carrier, with its reason beneath.
+TEST_F(DayDialogPictures, ScoresFloatUpFromWhereTheyWereWon) {
     SceneGame* level = EnterFirstDay();
     ASSERT_NE(level, nullptr);
     m_pGame->SetDrawing(false);
@@ -158,19 +152,16 @@ TEST_F(DayDialogPictures, DISABLED_ScoresFloatUpFromWhereTheyWereWon) {
     ASSERT_TRUE(Settle(level, "DIALOG_STAGESTART"));
     DialogStageStart::OnDialogClose(level->GetDialog("DIALOG_STAGESTART"), nullptr);
     ASSERT_GE(m_pGame->StepUntil([&] { return level->IsGameRunning(); }, 600), 0);
-    ASSERT_GE(level->GetWorkers().size(), 2U);
+    ASSERT_FALSE(level->GetWorkers().empty());
     level->AddPointsByType(1, false, level->GetWorkers()[0].Get());
-    level->AddPointsByType(0, true, level->GetWorkers()[1].Get());
-    // A third of the way up, still well visible.
-    m_pGame->Step(30);
+    level->AddPointsByType(4, true);
+    // On their way up, still bright.
+    m_pGame->Step(12);
     ExpectPicture("day-floating-scores.png");
 }
 
 // The day's finds rise from the crate into a grid over the dimmed site.
-// Held back: since the level's effects landed, this harness reads the level
-// back at 1.28 times its size (the game itself draws it right: see the
-// mouse-driven day's pictures). They run again once that is found.
-TEST_F(DayDialogPictures, DISABLED_TheDaysFindsParadeIntoAGrid) {
+TEST_F(DayDialogPictures, TheDaysFindsParadeIntoAGrid) {
     SceneGame* level = EnterFirstDay();
     ASSERT_NE(level, nullptr);
     m_pGame->SetDrawing(false);
