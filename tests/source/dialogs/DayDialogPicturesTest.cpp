@@ -70,6 +70,16 @@ protected:
         return in;
     }
 
+    // Past the start dialog into the running day, drawing nothing.
+    bool StartTheDay(SceneGame* level) {
+        m_pGame->SetDrawing(false);
+        if (m_pGame->StepUntil([&] { return level->GetGameState() == SceneGame::STATE_START_DIALOG; }, 3000) < 0 ||
+            !Settle(level, "DIALOG_STAGESTART"))
+            return false;
+        DialogStageStart::OnDialogClose(level->GetDialog("DIALOG_STAGESTART"), nullptr);
+        return m_pGame->StepUntil([&] { return level->IsGameRunning(); }, 600) >= 0;
+    }
+
     std::vector<uint32_t> Picture() {
         m_pGame->SetDrawing(true);
         m_pGame->Step(1);
@@ -147,11 +157,7 @@ TEST_F(DayDialogPictures, TheStartAndTheWonEndDialogOverTheFirstDay) {
 TEST_F(DayDialogPictures, ScoresFloatUpFromWhereTheyWereWon) {
     SceneGame* level = EnterFirstDay();
     ASSERT_NE(level, nullptr);
-    m_pGame->SetDrawing(false);
-    ASSERT_GE(m_pGame->StepUntil([&] { return level->GetGameState() == SceneGame::STATE_START_DIALOG; }, 3000), 0);
-    ASSERT_TRUE(Settle(level, "DIALOG_STAGESTART"));
-    DialogStageStart::OnDialogClose(level->GetDialog("DIALOG_STAGESTART"), nullptr);
-    ASSERT_GE(m_pGame->StepUntil([&] { return level->IsGameRunning(); }, 600), 0);
+    ASSERT_TRUE(StartTheDay(level));
     ASSERT_FALSE(level->GetWorkers().empty());
     level->AddPointsByType(1, false, level->GetWorkers()[0].Get());
     level->AddPointsByType(4, true);
@@ -164,11 +170,7 @@ TEST_F(DayDialogPictures, ScoresFloatUpFromWhereTheyWereWon) {
 TEST_F(DayDialogPictures, TheDaysFindsParadeIntoAGrid) {
     SceneGame* level = EnterFirstDay();
     ASSERT_NE(level, nullptr);
-    m_pGame->SetDrawing(false);
-    ASSERT_GE(m_pGame->StepUntil([&] { return level->GetGameState() == SceneGame::STATE_START_DIALOG; }, 3000), 0);
-    ASSERT_TRUE(Settle(level, "DIALOG_STAGESTART"));
-    DialogStageStart::OnDialogClose(level->GetDialog("DIALOG_STAGESTART"), nullptr);
-    ASSERT_GE(m_pGame->StepUntil([&] { return level->IsGameRunning(); }, 600), 0);
+    ASSERT_TRUE(StartTheDay(level));
     constexpr int kFinds = 9;
     for (int n = 1; n <= kFinds; ++n)
         level->AddArtifactToBin(n);
