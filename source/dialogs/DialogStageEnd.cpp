@@ -3,8 +3,6 @@
 #include <string>
 
 #include "engine/io/BasicProperties.h"
-#include "engine/modifier/ModifierDelay.h"
-#include "engine/modifier/ModifierFunction.h"
 #include "engine/resource/ResourceManager.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/sound/SoundManager.h"
@@ -25,7 +23,6 @@ ObjectInitializer DialogStageEnd::m_ObjectInitializer("DialogStageEnd", &DialogS
 namespace {
 
 const char* const kSectionDefault = "default";
-const char* const kSectionSceneGame = "scenegame";
 const char* const kSectionDelvor = "delvor";
 const char* const kSectionMap = "scenemap";
 const char* const kGoOnButton = "BUTTON_TRYAGAIN";
@@ -57,16 +54,9 @@ void DialogStageEnd::OnActivate() {
     DialogDelvor::OnActivate();
     m_bClosing = false;
     SceneGame* level = SceneGame::GetCurrentLevel();
-    if (level)
-        level->ShowDimBackground(true, this);
-    CreateBurstShowAnimation();
-    DialogStageStart::PlaySound("SOUND_UI_PAUSE", kSectionSceneGame);
-    if (SoundManager* sound = SoundManager::g_Instance) {
-        sound->SetStreamVolumeTimed(0.0f, MUSIC_FADE_MS);
+    DialogStageStart::ComeInOverLevel(*this, level, &DialogStageEnd::OnAppearFinished);
+    if (SoundManager* sound = SoundManager::g_Instance)
         sound->StopStream();
-    }
-    AddModifier(new ModifierDelay(APPEAR_DELAY_MS));
-    AddModifier(new ModifierFunction(this, &DialogStageEnd::OnAppearFinished, std::string()));
     if (!level)
         return;
     FillTexts(*level);

@@ -39,14 +39,7 @@ void DialogStageStart::OnActivate() {
     DialogDelvor::OnActivate();
     m_bClosing = false;
     SceneGame* level = SceneGame::GetCurrentLevel();
-    if (level)
-        level->ShowDimBackground(true, this);
-    CreateBurstShowAnimation();
-    PlaySound("SOUND_UI_PAUSE", kSectionSceneGame);
-    if (SoundManager* sound = SoundManager::g_Instance)
-        sound->SetStreamVolumeTimed(0.0f, MUSIC_FADE_MS);
-    AddModifier(new ModifierDelay(APPEAR_DELAY_MS));
-    AddModifier(new ModifierFunction(this, &DialogStageStart::OnAppearFinished, std::string()));
+    ComeInOverLevel(*this, level, &DialogStageStart::OnAppearFinished);
     if (level)
         FillTexts(*level);
     PlaySound("SOUND_LEVEL_START_DIALOG", kSectionDelvor);
@@ -87,6 +80,17 @@ std::string DialogStageStart::GetHeaderText(const SceneGame& level) {
         .Str(BasicProperties::GetString("TEXT_DAY_NO_NUMBER"))
         .Int(level.GetDay())
         .ToString();
+}
+
+void DialogStageStart::ComeInOverLevel(DialogDelvor& dialog, SceneGame* level, iGuiMethod::Method appeared) {
+    if (level)
+        level->ShowDimBackground(true, &dialog);
+    dialog.CreateBurstShowAnimation();
+    PlaySound("SOUND_UI_PAUSE", kSectionSceneGame);
+    if (SoundManager* sound = SoundManager::g_Instance)
+        sound->SetStreamVolumeTimed(0.0f, MUSIC_FADE_MS);
+    dialog.AddModifier(new ModifierDelay(APPEAR_DELAY_MS));
+    dialog.AddModifier(new ModifierFunction(&dialog, appeared, std::string()));
 }
 
 void DialogStageStart::RestoreLevelSound(SceneGame* level) {

@@ -33,6 +33,9 @@ public:
 
     // "<country> Day <n>" of the level, shared with the day-end dialog.
     static std::string GetHeaderText(const SceneGame& level);
+    // How both day dialogs come in: the level dimmed behind the dialog, the
+    // burst, the pause sound, the music faded out, and appeared called back.
+    static void ComeInOverLevel(DialogDelvor& dialog, SceneGame* level, ZQ2::iGuiMethod::Method appeared);
     // The music back at full volume, the resume sound, the sound unmuted and
     // the level's dimming gone: how both day dialogs hand the day back.
     static void RestoreLevelSound(SceneGame* level);
