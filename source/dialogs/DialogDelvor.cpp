@@ -13,9 +13,7 @@
 #include "engine/modifier/ModifierScale.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/sound/Sound.h"
 #include "engine/sprite/AnimTree.h"
-#include "engine/sprite/ResourceLookup.h"
 #include "source/utils/Utils.h"
 
 using namespace ZQ2;
@@ -74,9 +72,7 @@ void DialogDelvor::OnActivate() {
 void DialogDelvor::OnDeactivate() { Dialog::OnDeactivate(); }
 
 void DialogDelvor::PlayUiSound(const char* name) const {
-    auto* sound = DynamicCast<Sound>(ResourceLookup::GetResource(name, kSoundSection));
-    if (sound)
-        sound->PlaySample(1.0f, 0.0f, 1.0f, false);
+    Utils::PlaySound(name, kSoundSection);
 }
 
 void DialogDelvor::DisableInput() {

@@ -5,15 +5,14 @@
 #include "engine/math/AnchorPoint.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/sound/Sound.h"
 #include "engine/sprite/Button.h"
 #include "engine/sprite/LabelInput.h"
-#include "engine/sprite/ResourceLookup.h"
 #include "source/dialogs/DialogPlayerSelect.h"
 #include "source/dialogs/DialogYesNo.h"
 #include "source/main/DelvorPlayer.h"
 #include "source/scenes/DVUpgradeHandler.h"
 #include "source/scenes/SceneSelection.h"
+#include "source/utils/Utils.h"
 
 using namespace ZQ2;
 
@@ -104,8 +103,7 @@ void DialogNameInput::OnInputChange(BaseObject* dialog, BaseObject*) {
     auto* self = DynamicCast<DialogNameInput>(dialog);
     if (!self)
         return;
-    if (auto* tick = DynamicCast<Sound>(ResourceLookup::GetResource(kTick, kTickSection)))
-        tick->PlaySample(1.0f, 0.0f, 1.0f, false);
+    Utils::PlaySound(kTick, kTickSection);
     if (self->m_pOk)
         self->m_pOk->SetEnabled(!self->TrimmedName().empty());
     if (self->m_pInput)

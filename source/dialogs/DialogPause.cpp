@@ -2,11 +2,10 @@
 
 #include "engine/modifier/ModifierDelay.h"
 #include "engine/modifier/ModifierFunction.h"
-#include "engine/sound/Sound.h"
 #include "engine/sound/SoundManager.h"
-#include "engine/sprite/ResourceLookup.h"
 #include "source/main/DelvorMain.h"
 #include "source/scenes/SceneGame.h"
+#include "source/utils/Utils.h"
 
 using namespace ZQ2;
 
@@ -22,8 +21,7 @@ const char* const kPauseSound = "SOUND_UI_PAUSE";
 const char* const kResumeSound = "SOUND_UI_RESUME";
 
 void PlayGameSound(const char* name) {
-    if (auto* sound = DynamicCast<Sound>(ResourceLookup::GetResource(name, SECTION_SCENE_GAME)))
-        sound->PlaySample(1.0f, 0.0f, 1.0f, false);
+    Utils::PlaySound(name, SECTION_SCENE_GAME);
 }
 
 }  // namespace

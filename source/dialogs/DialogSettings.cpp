@@ -5,12 +5,11 @@
 #include "engine/framework/SettingsManager.h"
 #include "engine/io/PropertyNode.h"
 #include "engine/io/PropertyValue.h"
-#include "engine/sound/Sound.h"
 #include "engine/sound/SoundManager.h"
-#include "engine/sprite/ResourceLookup.h"
 #include "engine/sprite/Slider.h"
 #include "engine/sprite/Switch.h"
 #include "source/dialogs/DialogMenu.h"
+#include "source/utils/Utils.h"
 
 using namespace ZQ2;
 
@@ -146,8 +145,7 @@ void DialogSettings::Tick(int) {
     if (now - m_uLastDragSound <= DRAG_SOUND_INTERVAL_MS)
         return;
     m_uLastDragSound = now;
-    if (auto* sound = DynamicCast<Sound>(ResourceLookup::GetResource(kDragSound, kDragSoundSection)))
-        sound->PlaySample(1.0f, 0.0f, 1.0f, false);
+    Utils::PlaySound(kDragSound, kDragSoundSection);
 }
 
 void DialogSettings::OnSoundVolumeChange(BaseObject* dialog, BaseObject*) {

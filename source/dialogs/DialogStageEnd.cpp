@@ -12,6 +12,7 @@
 #include "source/main/DelvorMain.h"
 #include "source/main/DelvorPlayer.h"
 #include "source/scenes/SceneGame.h"
+#include "source/utils/Utils.h"
 
 using namespace ZQ2;
 
@@ -82,7 +83,7 @@ void DialogStageEnd::ShowVerdict(bool won) {
         ResourceLookup::GetImage(won ? "BUTTON_CONTINUE" : "BUTTON_TRYAGAIN", kSectionDefault, nullptr);
     if (button && picture)
         button->SetImage(picture);
-    DialogStageStart::PlaySound(won ? "SOUND_LEVEL_DONE_WON" : "SOUND_LEVEL_DONE_LOST", kSectionDelvor);
+    Utils::PlaySound(won ? "SOUND_LEVEL_DONE_WON" : "SOUND_LEVEL_DONE_LOST", kSectionDelvor);
 }
 
 // A click beside the two buttons goes nowhere: the way on is a choice.

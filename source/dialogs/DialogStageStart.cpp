@@ -3,12 +3,11 @@
 #include "engine/io/BasicProperties.h"
 #include "engine/modifier/ModifierDelay.h"
 #include "engine/modifier/ModifierFunction.h"
-#include "engine/sound/Sound.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sprite/Label.h"
-#include "engine/sprite/ResourceLookup.h"
 #include "source/scenes/SceneGame.h"
 #include "source/utils/TextFormat.h"
+#include "source/utils/Utils.h"
 
 using namespace ZQ2;
 
@@ -42,7 +41,7 @@ void DialogStageStart::OnActivate() {
     ComeInOverLevel(*this, level, &DialogStageStart::OnAppearFinished);
     if (level)
         FillTexts(*level);
-    PlaySound("SOUND_LEVEL_START_DIALOG", kSectionDelvor);
+    Utils::PlaySound("SOUND_LEVEL_START_DIALOG", kSectionDelvor);
 }
 
 void DialogStageStart::FillTexts(const SceneGame& level) {
@@ -86,7 +85,7 @@ void DialogStageStart::ComeInOverLevel(DialogDelvor& dialog, SceneGame* level, i
     if (level)
         level->ShowDimBackground(true, &dialog);
     dialog.CreateBurstShowAnimation();
-    PlaySound("SOUND_UI_PAUSE", kSectionSceneGame);
+    Utils::PlaySound("SOUND_UI_PAUSE", kSectionSceneGame);
     if (SoundManager* sound = SoundManager::g_Instance)
         sound->SetStreamVolumeTimed(0.0f, MUSIC_FADE_MS);
     dialog.AddModifier(new ModifierDelay(APPEAR_DELAY_MS));
@@ -98,17 +97,13 @@ void DialogStageStart::RestoreLevelSound(SceneGame* level) {
         sound->SetStreamVolumeTimed(1.0f, MUSIC_FADE_MS);
         sound->PlayStream(nullptr, false, RESUME_STREAM_MODE);
     }
-    PlaySound("SOUND_UI_RESUME", kSectionSceneGame);
+    Utils::PlaySound("SOUND_UI_RESUME", kSectionSceneGame);
     if (SoundManager* sound = SoundManager::g_Instance)
         sound->SetMuted(false);
     if (level)
         level->ShowDimBackground(false, nullptr);
 }
 
-void DialogStageStart::PlaySound(const char* name, const char* section) {
-    if (auto* sound = DynamicCast<Sound>(ResourceLookup::GetResource(name, section)))
-        sound->PlaySample(1.0f, 0.0f, 1.0f, false);
-}
 
 void DialogStageStart::SetLabelText(Dialog& dialog, const char* component, const std::string& text) {
     if (auto* label = DynamicCast<Label>(dialog.GetComponent(component)))

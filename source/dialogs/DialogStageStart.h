@@ -39,7 +39,6 @@ public:
     // The music back at full volume, the resume sound, the sound unmuted and
     // the level's dimming gone: how both day dialogs hand the day back.
     static void RestoreLevelSound(SceneGame* level);
-    static void PlaySound(const char* name, const char* section);
     // Sets the text of a label component; components that are missing or of
     // another kind are skipped.
     static void SetLabelText(ZQ2::Dialog& dialog, const char* component, const std::string& text);

@@ -8,7 +8,6 @@
 #include "engine/modifier/ModifierDelay.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/modifier/ModifierFunction.h"
-#include "engine/sound/Sound.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sprite/Label.h"
 #include "engine/sprite/ResourceLookup.h"
@@ -17,6 +16,7 @@
 #include "source/main/DelvorPlayer.h"
 #include "source/scenes/DVUpgradeHandler.h"
 #include "source/scenes/SceneGame.h"
+#include "source/utils/Utils.h"
 
 using namespace ZQ2;
 
@@ -34,8 +34,7 @@ const char* const kDesc = "UPGRADE_DESC";
 constexpr int kHandCursor = 2;
 
 void PlayGameSound(const char* name) {
-    if (auto* sound = DynamicCast<Sound>(ResourceLookup::GetResource(name, SECTION_SCENE_GAME)))
-        sound->PlaySample(1.0f, 0.0f, 1.0f, false);
+    Utils::PlaySound(name, SECTION_SCENE_GAME);
 }
 
 std::string ItemName(int n, const char* suffix) {

@@ -2,7 +2,6 @@
 
 #include "engine/io/BasicProperties.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/sound/Sound.h"
 #include "engine/sprite/GameTree.h"
 #include "engine/sprite/ResourceLookup.h"
 #include "source/game/DelvorBoss.h"
@@ -11,6 +10,7 @@
 #include "source/game/DelvorWorker.h"
 #include "source/game/Vuru.h"
 #include "source/scenes/SceneGame.h"
+#include "source/utils/Utils.h"
 
 namespace {
 
@@ -37,9 +37,7 @@ SceneGame* DVClickHandler::Level() {
 }
 
 void DVClickHandler::PlaySound(const char* name) {
-    auto* sound = ZQ2::DynamicCast<ZQ2::Sound>(ZQ2::ResourceLookup::GetResource(name, kSection));
-    if (sound)
-        sound->PlaySample(1.0f, 0.0f, 1.0f, false);
+    Utils::PlaySound(name, kSection);
 }
 
 bool DVClickHandler::ProcessClick(ClickObject* object) {

@@ -9,11 +9,11 @@
 #include "engine/modifier/ModifierContainer.h"
 #include "engine/modifier/ModifierDelay.h"
 #include "engine/modifier/ModifierDelegate.h"
-#include "engine/sound/Sound.h"
 #include "engine/sprite/AnimTree.h"
 #include "engine/sprite/GameTree.h"
 #include "engine/sprite/ResourceLookup.h"
 #include "source/scenes/SceneGame.h"
+#include "source/utils/Utils.h"
 
 namespace {
 
@@ -50,9 +50,7 @@ DelvorBoss::~DelvorBoss() {
 ZQ2::BaseObject* DelvorBoss::OnData(ZQ2::AbstractProperty* node) { return new DelvorBoss(node); }
 
 void DelvorBoss::PlaySound(const char* name) {
-    auto* sound = ZQ2::DynamicCast<ZQ2::Sound>(ZQ2::ResourceLookup::GetResource(name, kSection));
-    if (sound)
-        sound->PlaySample(1.0f, 0.0f, 1.0f, false);
+    Utils::PlaySound(name, kSection);
 }
 
 // ---- set-up

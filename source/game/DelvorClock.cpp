@@ -12,11 +12,11 @@
 #include "engine/modifier/ModifierContainer.h"
 #include "engine/modifier/ModifierFrame.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/sound/Sound.h"
 #include "engine/sprite/AnimTree.h"
 #include "engine/sprite/GameTree.h"
 #include "engine/sprite/ResourceLookup.h"
 #include "source/scenes/SceneGame.h"
+#include "source/utils/Utils.h"
 
 namespace {
 const char* const kSection = "delvor";
@@ -272,7 +272,5 @@ void DelvorClock::DoFlashFinished() {
 }
 
 void DelvorClock::PlaySound(const char* name) const {
-    auto* sound = ZQ2::DynamicCast<ZQ2::Sound>(ZQ2::ResourceLookup::GetResource(name, kSection));
-    if (sound)
-        sound->PlaySample(1.0f, 0.0f, 1.0f, false);
+    Utils::PlaySound(name, kSection);
 }

@@ -11,7 +11,6 @@
 #include "engine/modifier/ModifierDelegate.h"
 #include "engine/modifier/ModifierFrame.h"
 #include "engine/modifier/ModifierLocationPolygonicPath.h"
-#include "engine/sound/Sound.h"
 #include "engine/sprite/AnimTree.h"
 #include "engine/sprite/GameTree.h"
 #include "engine/sprite/ResourceLookup.h"
@@ -19,6 +18,7 @@
 #include "source/game/DelvorItem.h"
 #include "source/scenes/DVUpgradeHandler.h"
 #include "source/scenes/SceneGame.h"
+#include "source/utils/Utils.h"
 
 namespace {
 
@@ -34,9 +34,7 @@ constexpr int kWinLossPauseEnd = 1000;
 constexpr int kDustLoops = -1;
 
 void PlaySound(const char* name) {
-    auto* sound = ZQ2::DynamicCast<ZQ2::Sound>(ZQ2::ResourceLookup::GetResource(name, kSection));
-    if (sound)
-        sound->PlaySample(1.0f, 0.0f, 1.0f, false);
+    Utils::PlaySound(name, kSection);
 }
 
 bool StartsWithAny(const std::string& name, std::initializer_list<const char*> prefixes) {

@@ -7,7 +7,6 @@
 #include "engine/io/PropertyNode.h"
 #include "engine/modifier/ModifierContainer.h"
 #include "engine/resource/ResourceManager.h"
-#include "engine/sound/Sound.h"
 #include "engine/sprite/AnimTree.h"
 #include "engine/sprite/GameTree.h"
 #include "engine/sprite/ResourceLookup.h"
@@ -16,6 +15,7 @@
 #include "source/game/DelvorReqBalloon.h"
 #include "source/game/DelvorWorker.h"
 #include "source/scenes/SceneGame.h"
+#include "source/utils/Utils.h"
 
 using namespace delvorhole;
 
@@ -211,7 +211,5 @@ ZQ2::ModifierContainer* DelvorHole::NewLevelContainer(ZQ2::ModifierContainer*& s
 }
 
 void DelvorHole::PlayHoleSound(const char* name) const {
-    auto* sound = ZQ2::DynamicCast<ZQ2::Sound>(ZQ2::ResourceLookup::GetResource(name, kSection));
-    if (sound)
-        sound->PlaySample(1.0f, 0.0f, 1.0f, false);
+    Utils::PlaySound(name, kSection);
 }

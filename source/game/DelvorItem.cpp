@@ -6,13 +6,13 @@
 #include "engine/io/ObjectInitializer.h"
 #include "engine/io/PropertyNode.h"
 #include "engine/io/PropertyValue.h"
-#include "engine/sound/Sound.h"
 #include "engine/sprite/GameTree.h"
 #include "engine/sprite/ResourceLookup.h"
 #include "source/game/DelvorGenerator.h"
 #include "source/game/Dovidi.h"
 #include "source/scenes/DVUpgradeHandler.h"
 #include "source/scenes/SceneGame.h"
+#include "source/utils/Utils.h"
 
 namespace {
 
@@ -62,9 +62,7 @@ constexpr int kActivityNone = 0;
 constexpr int kActivityWaitingForItem = 3;
 
 void PlaySound(const char* name) {
-    auto* sound = ZQ2::DynamicCast<ZQ2::Sound>(ZQ2::ResourceLookup::GetResource(name, kSection));
-    if (sound)
-        sound->PlaySample(1.0f, 0.0f, 1.0f, false);
+    Utils::PlaySound(name, kSection);
 }
 
 bool StartsWith(const std::string& name, const char* prefix) { return name.rfind(prefix, 0) == 0; }

@@ -13,13 +13,13 @@
 #include "engine/modifier/ModifierFunction.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/sound/Sound.h"
 #include "engine/sprite/AnimTree.h"
 #include "engine/sprite/GameTree.h"
 #include "engine/sprite/ResourceLookup.h"
 #include "source/game/DelvorHole.h"
 #include "source/scenes/DVUpgradeHandler.h"
 #include "source/scenes/SceneGame.h"
+#include "source/utils/Utils.h"
 
 namespace {
 
@@ -68,9 +68,7 @@ ZQ2::BaseObject* DelvorWorker::OnData(ZQ2::AbstractProperty* node) { return new 
 // ---- small helpers
 
 void DelvorWorker::PlayDelvorSound(const std::string& name) {
-    auto* sound = ZQ2::DynamicCast<ZQ2::Sound>(ZQ2::ResourceLookup::GetResource(name, kSection));
-    if (sound)
-        sound->PlaySample(1.0f, 0.0f, 1.0f, false);
+    Utils::PlaySound(name, kSection);
 }
 
 int DelvorWorker::CurrentUpgradeValue(int type) {

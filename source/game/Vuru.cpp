@@ -16,7 +16,6 @@
 #include "engine/modifier/ModifierLocationLine.h"
 #include "engine/modifier/ModifierMethod.h"
 #include "engine/modifier/ModifierScale.h"
-#include "engine/sound/Sound.h"
 #include "engine/sprite/AnimTree.h"
 #include "engine/sprite/GameTree.h"
 #include "engine/sprite/Label.h"
@@ -24,6 +23,7 @@
 #include "source/game/DelvorHole.h"
 #include "source/scenes/DVUpgradeHandler.h"
 #include "source/scenes/SceneGame.h"
+#include "source/utils/Utils.h"
 
 namespace {
 
@@ -57,9 +57,7 @@ bool IsBottle(int code) { return code == Vuru::REQUEST_BOTTLE || code == Vuru::R
 bool SameTool(int a, int b) { return a == b || (IsBottle(a) && IsBottle(b)); }
 
 void PlayDelvorSound(const char* name) {
-    auto* sound = ZQ2::DynamicCast<ZQ2::Sound>(ZQ2::ResourceLookup::GetResource(name, kSection));
-    if (sound)
-        sound->PlaySample(1.0f, 0.0f, 1.0f, false);
+    Utils::PlaySound(name, kSection);
 }
 
 ZQ2::Image* DelvorImage(const std::string& key) { return ZQ2::ResourceLookup::GetImage(key, kSection, nullptr); }

@@ -388,7 +388,6 @@ private:
     void AddSiteBlocks();
     void SetLabelText(const char* name, const std::string& text);
     ZQ2::GameNode* FindComponent(const char* name);
-    void PlayEarnSound() const;
     void ReadDeedWeights(ZQ2::PropertyVector* vars);
     // The data text under key with its one number filled in.
     static std::string NumberText(const char* key, int value);

@@ -5,8 +5,6 @@
 #include "engine/io/BasicProperties.h"
 #include "engine/io/HighScoreManager.h"
 #include "engine/io/PlayerManager.h"
-#include "engine/sound/Sound.h"
-#include "engine/sprite/ResourceLookup.h"
 #include "source/main/DelvorMain.h"
 #include "source/main/DelvorPlayer.h"
 #include "source/main/DelvorScoreEntry.h"
@@ -102,19 +100,13 @@ int SceneGame::GetArtifactScore(int type) const {
     return DrawInclusive(ZQ2::BasicProperties::GetInteger(range[0]), ZQ2::BasicProperties::GetInteger(range[1]));
 }
 
-void SceneGame::PlayEarnSound() const {
-    auto* sound = ZQ2::DynamicCast<ZQ2::Sound>(ZQ2::ResourceLookup::GetResource("SOUND_INGAME_EARN_FUNDS", "delvor"));
-    if (sound)
-        sound->PlaySample(1.0f, 0.0f, 1.0f, false);
-}
-
 void SceneGame::AddPointsByType(int type, bool penalty, ZQ2::Sprite* sprite, int extra) {
     if (type >= 0 && type < SCORE_TYPE_COUNT)
         m_aiLastScoreExtras[static_cast<size_t>(type)] = extra;
     const int value = GetScoreValue(type, penalty);
     AnimateScore(value, type, penalty, sprite, extra);
     if (value > 0)
-        PlayEarnSound();
+        PlaySound("SOUND_INGAME_EARN_FUNDS");
     int bonus = 0;
     if (m_iDovidiTwoItems == 1 && (type == 4 || type == 5)) {
         const int bonusType = type == 4 ? 9 : 10;

@@ -4,7 +4,6 @@
 
 #include "engine/core/Random.h"
 #include "engine/io/BasicProperties.h"
-#include "engine/sound/Sound.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sprite/Button.h"
 #include "engine/sprite/Label.h"
@@ -19,6 +18,7 @@
 #include "source/main/DelvorMain.h"
 #include "source/scenes/DVUpgradeHandler.h"
 #include "source/scenes/LevelEffects.h"
+#include "source/utils/Utils.h"
 
 // ---- the site's characters
 
@@ -38,9 +38,7 @@ int SceneGame::GetVuvivedodChanceDeedWeight(int kind) const {
 }
 
 void SceneGame::PlaySound(const char* name) {
-    auto* sound = ZQ2::DynamicCast<ZQ2::Sound>(ZQ2::ResourceLookup::GetResource(name, "delvor"));
-    if (sound)
-        sound->PlaySample(1.0f, 0.0f, 1.0f, false);
+    Utils::PlaySound(name, "delvor");
 }
 // ---- directing the characters
 

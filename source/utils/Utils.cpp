@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "engine/modifier/Modifier.h"
+#include "engine/sound/Sound.h"
 #include "engine/sprite/GameNode.h"
 #include "engine/sprite/GameTree.h"
+#include "engine/sprite/ResourceLookup.h"
 #include "engine/sprite/Sprite.h"
 
 namespace Utils {
@@ -30,6 +32,11 @@ void RelocateAnchorPoint(ZQ2::Sprite* sprite, ZQ2::eAnchorPoint anchor) {
 ZQ2::Modifier* Blocking(ZQ2::Modifier* modifier) {
     modifier->m_nOptions |= ZQ2::Modifier::OPTION_BLOCKING;
     return modifier;
+}
+
+void PlaySound(const std::string& name, const std::string& section) {
+    if (auto* sound = ZQ2::DynamicCast<ZQ2::Sound>(ZQ2::ResourceLookup::GetResource(name, section)))
+        sound->PlaySample(1.0f, 0.0f, 1.0f, false);
 }
 
 }  // namespace Utils

@@ -1,6 +1,8 @@
 #pragma once
-// Small scene-graph helpers of the game: moving a node or an anchor without
-// moving what is seen on screen, and chaining animation steps.
+// Small helpers of the game: moving a node or an anchor without moving what
+// is seen on screen, chaining animation steps, and playing a sound by name.
+#include <string>
+
 #include "engine/math/AnchorPoint.h"
 
 namespace ZQ2 {
@@ -18,5 +20,8 @@ void RelocateAnchorPoint(ZQ2::Sprite* sprite, ZQ2::eAnchorPoint anchor);
 // Marks the modifier blocking, so that the step after it waits for its end;
 // gives the modifier back.
 ZQ2::Modifier* Blocking(ZQ2::Modifier* modifier);
+// Plays the named sound of a resource section once at full volume; a name
+// that is not a sound plays nothing.
+void PlaySound(const std::string& name, const std::string& section);
 
 }  // namespace Utils
