@@ -6,7 +6,6 @@ namespace {
 
 constexpr ZQ2::StandInName kGameStandIns[] = {
     {"SceneMap", "SceneMap"},
-    {"Vuvivedod", "Vuvivedod"},
     {"StoryPage", "StoryPage"},
     {"StoryText", "StoryText"},
     {"SceneAncientMap", "SceneAncientMap"},

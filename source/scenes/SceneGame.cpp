@@ -25,6 +25,7 @@
 #include "source/game/DelvorPicker.h"
 #include "source/game/Dovidi.h"
 #include "source/game/Vuru.h"
+#include "source/game/Vuvivedod.h"
 #include "source/main/DelvorMain.h"
 #include "source/scenes/DVUpgradeHandler.h"
 #include "source/utils/TextFormat.h"
@@ -83,6 +84,8 @@ SceneGame::SceneGame(ZQ2::AbstractProperty* data) : SceneDelvor(data), m_spEffec
 
 SceneGame::~SceneGame() {
     m_spEffects->Clear();
+    if (Vuvivedod* villain = GetVillain())
+        villain->SetHole(nullptr);
     CleanupGenerators();
     // Holes and their workers hold each other; the cycle is broken here.
     for (int n = 1; n <= MAX_HOLES; ++n) {
@@ -113,7 +116,7 @@ void SceneGame::ReadVariables(ZQ2::PropertyVector* vars) {
     ReadInt(vars, "num_pickers", m_Vars.iPickers);
     ReadBool(vars, "has_vuvivedod", m_Vars.bHasVuvivedod);
     if (m_Vars.bHasVuvivedod)
-        ReadDeedWeights(vars);
+        SetupVuvivedodLevers(vars);
     ReadInt(vars, "spray_bottle", m_Vars.iSprayBottle);
     ReadFloat(vars, "chance_vuru_wants_two_items", m_Vars.fChanceVuruWantsTwoItems);
     ReadFloat(vars, "chance_bottle_multi_color", m_Vars.fChanceBottleMultiColor);
@@ -200,19 +203,6 @@ int SceneGame::GetExpectedNumHolesInScene() const {
         holes += count;
     return holes;
 }
-void SceneGame::ReadDeedWeights(ZQ2::PropertyVector* vars) {
-    static const char* const kKeys[4][2] = {
-        {"vuvivedod_chance_steal_item", "VUVIVEDOD_DEED_CHANCE_STEALITEM"},
-        {"vuvivedod_chance_steal_artifact", "VUVIVEDOD_DEED_CHANCE_STEALARTIFACT"},
-        {"vuvivedod_chance_hypnotize", "VUVIVEDOD_DEED_CHANCE_HYPNOTIZE"},
-        {"vuvivedod_chance_mass_hypnotize", "VUVIVEDOD_DEED_CHANCE_MASSHYPNOTIZE"},
-    };
-    for (int kind = 0; kind < 4; ++kind) {
-        m_Vars.aiDeedWeights[kind] = ZQ2::BasicProperties::GetInteger(kKeys[kind][1]);
-        ReadInt(vars, kKeys[kind][0], m_Vars.aiDeedWeights[kind]);
-    }
-}
-
 // The data text under key with its one number filled in.
 std::string SceneGame::NumberText(const char* key, int value) {
     return TextFormat(ZQ2::BasicProperties::GetString(key)).Int(value).ToString();
@@ -415,6 +405,8 @@ void SceneGame::CreateCharacters() {
     m_spDovidi = new Dovidi(0.0f, 0.0f, nullptr);
     m_spDovidi->Init();
     LinkNear(m_spDovidi.Get(), "ITEM_BIN_COOKIE", false);
+    if (m_Vars.bHasVuvivedod)
+        CreateVuvivedod();
 }
 
 // The cook's table is 3; every other item comes from the toolmaker.

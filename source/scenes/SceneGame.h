@@ -27,10 +27,12 @@ class ClickObject;
 class DelvorCharacter;
 class DelvorClock;
 class DelvorHole;
+class DelvorItem;
 class DelvorWorker;
 class Dovidi;
 class LevelEffects;
 class Vuru;
+class Vuvivedod;
 
 class SceneGame : public SceneDelvor, public ZQ2::iMessageListener {
 public:
@@ -373,8 +375,41 @@ public:
     }
     bool TutorialShouldPreventHunger(DelvorWorker*) const { return false; }
     void DoIntroTutorialAction(DelvorWorker*) {}
-    bool IsVuvivedodAtHole(DelvorHole*) const { return false; }
     int GetDovidiTwoItems() const { return m_iDovidiTwoItems; }
+
+    // ---- the villain: his levers and the site queries that pick his deeds' targets (SceneGameVillain.cpp)
+    enum eVillainLever {
+        LEVER_INITIAL_WAIT_MIN,
+        LEVER_IDLE_WAIT_MIN,
+        LEVER_IDLE_WAIT_RANGE,
+        LEVER_PERCENT_CHANCE_MOVE,
+        LEVER_HYPNOTIZE_SPEED,
+        LEVER_MAX_DEEDS_TRIP,
+        LEVER_MAX_DEEDS_TOTAL,
+        LEVER_PRE_DEED_DELAY,
+        LEVER_PRE_MASS_HYPNO_DELAY,
+        LEVER_MASS_HYPNO_SPEED,
+        LEVER_STEAL_ITEM_FRAMESPEED,
+        LEVER_STEAL_ARTIFACT_FRAMESPEED,
+        LEVER_MAX_BONKS,
+        LEVER_BETWEEN_DEEDS_MIN,
+        LEVER_BETWEEN_DEEDS_MAX,
+        LEVER_CLICKS_TO_BONK,
+        LEVER_BONK_DELAY,
+        LEVER_COUNT
+    };
+    Vuvivedod* GetVillain() const;
+    int GetVuvivedodLever(int lever) const;
+    void SetVuvivedodLever(int lever, int value);
+    // A wait in [minimum, maximum) of the between-deeds levers; an empty range gives the minimum.
+    int GetVuvivedodWaitBetweenDeeds() const;
+    bool IsVuvivedodAtHole(DelvorHole* hole) const;
+    void DoMassHypnosis();
+    void ClearAllHypnoSpirals();
+    // item, when given, receives the drawn item itself.
+    bool CanStealItemNow(int& x, int& y, int& itemType, DelvorItem** item = nullptr);
+    bool CanStealArtifactNow(int& x, int& y, int& holeIndex);
+    bool AreThereDiggersToHypnotize(int& x, int& y, DelvorHole** hole);
 
 private:
     void StartMusic();
@@ -388,7 +423,9 @@ private:
     void AddSiteBlocks();
     void SetLabelText(const char* name, const std::string& text);
     ZQ2::GameNode* FindComponent(const char* name);
-    void ReadDeedWeights(ZQ2::PropertyVector* vars);
+    // The villain's deed weights and levers: each level key wins over its constant.
+    void SetupVuvivedodLevers(ZQ2::PropertyVector* vars);
+    void CreateVuvivedod();
     // The data text under key with its one number filled in.
     static std::string NumberText(const char* key, int value);
     void LinkNear(ZQ2::GameNode* node, const char* name, bool after);
@@ -437,6 +474,7 @@ private:
     ZQ2::SmartPtr<Vuru> m_spVuru;
     ZQ2::SmartPtr<Dovidi> m_spDovidi;
     ZQ2::SmartPtr<ClickObject> m_spVuvivedod;
+    int m_aiVillainLevers[LEVER_COUNT] = {};
     ZQ2::ZQVector<ZQ2::SmartPtr<DelvorWorker>> m_Workers;
     ZQ2::SmartPtr<DelvorWorker> m_spWorkerToDrag;
     bool m_bPrevNeedDigger = false;

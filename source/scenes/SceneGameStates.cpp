@@ -17,6 +17,7 @@
 #include "source/game/DelvorWorker.h"
 #include "source/game/Dovidi.h"
 #include "source/game/Vuru.h"
+#include "source/game/Vuvivedod.h"
 #include "source/main/DelvorMain.h"
 
 // ---- the day's states
@@ -29,6 +30,8 @@ void SceneGame::StartLevel() {
         m_spVuru->PutBossInHomePosition();
     if (m_spDovidi)
         m_spDovidi->PutBossInHomePosition();
+    if (Vuvivedod* villain = GetVillain())
+        villain->Start(true);
     m_Cursor.SetType(ZQ2::CURSOR_ARROW);
     m_Cursor.SetUsed(true);
     if (m_pHourglassButton)
@@ -54,11 +57,16 @@ void SceneGame::SetGameState(int state) {
     m_iGameState = state;
     if (state > STATE_RUNNING && m_spWorkerToDrag)
         SetWorkerToDrag(nullptr);
+    // Once the day stops running, the villain leaves the site for good.
+    if (Vuvivedod* villain = GetVillain(); villain && state > STATE_RUNNING && previous <= STATE_RUNNING)
+        villain->EndDay();
     switch (state) {
         case STATE_WORKERS_WALK_IN: m_iWorkerWalksFinished = 0; break;
         case STATE_RUNNING:
             if (previous == STATE_START_DIALOG || previous == STATE_TUTORIAL_QUESTION) {
                 m_iBossWalksFinished = 0;
+                if (Vuvivedod* villain = GetVillain())
+                    villain->Start(false);
                 StartIdleAnimations();
                 StartFlagFlapAnimation();
             }

@@ -225,4 +225,52 @@ inline std::string Var(const std::string& key, int value) {
     return "<Integer id=\"" + key + "\" value=\"" + std::to_string(value) + "\"/>";
 }
 
+// ---- a villain level: his constants with short waits, the tables with
+// items he may steal (named with a "2") and their generators.
+
+inline std::string VillainConstantsXml() {
+    std::string xml;
+    const std::pair<const char*, int> values[] = {
+        {"VUVIVEDOD_TENT_X", 500}, {"VUVIVEDOD_TENT_Y", 60}, {"VUVIVEDOD_MASS_HYPNOSIS_X", 330},
+        {"VUVIVEDOD_MASS_HYPNOSIS_Y", 430}, {"VUVIVEDOD_STEAL_ITEM_OFFSET_X", -40},
+        {"VUVIVEDOD_STEAL_ITEM_OFFSET_Y", 50}, {"VUVIVEDOD_HYPNOSIS_OFFSET_X", -56}, {"VUVIVEDOD_HYPNOSIS_OFFSET_Y", 10},
+        {"VUVIVEDOD_POOF_FRAMESPEED", 30}, {"VUVIVEDOD_SNICKER_FRAMESPEED", 40}, {"VUVIVEDOD_HYPNO_FRAMESPEED", 50},
+        {"VUVIVEDOD_INITIALWAIT_MINIMUM", 1000}, {"VUVIVEDOD_IDLEWAIT_MINIMUM", 1000}, {"VUVIVEDOD_IDLEWAIT_RANGE", 500},
+        {"VUVIVEDOD_IDLEWAIT_PERCENTTOMOVE", 100}, {"VUVIVEDOD_HYPNO_SPEED", 500}, {"VUVIVEDOD_MAX_DEEDS_PERTRIP", 0},
+        {"VUVIVEDOD_MAX_DEEDS_TOTAL", 0}, {"VUVIVEDOD_PRE_DEED_DELAY", 200}, {"VUVIVEDOD_PRE_MASS_HYPNO_DELAY", 300},
+        {"VUVIVEDOD_MASS_HYPNO_SPEED", 600}, {"VUVIVEDOD_STEAL_ITEM_FRAMESPEED", 50},
+        {"VUVIVEDOD_STEAL_ARTIFACT_FRAMESPEED", 50}, {"VUVIVEDOD_MAX_BONKS_PER_DAY", 0},
+        {"VUVIVEDOD_TIME_BETWEEN_DEEDS_MIN", 300}, {"VUVIVEDOD_TIME_BETWEEN_DEEDS_MAX", 600},
+        {"VUVIVEDOD_NUM_CLICKS_TO_BONK", 2}, {"VUVIVEDOD_BONK_DELAY", 400}, {"SCORE_HIT_VUVIVEDOD", 40},
+        {"SCORE_VUVIVEDOD_STEALS_ITEM", -20}, {"SCORE_VUVIVEDOD_STEALS_ARTIFACT", -50},
+        {"TOOLMAKER_GENERATOR_FRAMESPEED", 40}, {"COOKIE_GENERATOR_FRAMESPEED", 50}, {"COOKIE_GENERATOR_NUMLOOPS", 2},
+        {"TIME_ITEM_GENERATOR_FLIGHT", 160},
+    };
+    for (const auto& value : values)
+        xml += "<Integer id=\"" + std::string(value.first) + "\" value=\"" + std::to_string(value.second) + "\"/>";
+    return xml;
+}
+
+inline std::string VillainComponentsXml() {
+    return "<Sprite name=\"TABLE_DOVIDI\" x=\"520\" y=\"300\" width=\"140\" height=\"40\"><Vector id=\"children\">"
+           "  <DelvorGenerator name=\"TOOLMAKER\" x=\"-52\" y=\"-4\" width=\"40\" height=\"40\"/>"
+           "  <DelvorItem name=\"ITEM_SIFTER\" x=\"2\" y=\"-18\" width=\"32\" height=\"32\"/>"
+           "  <DelvorItem name=\"ITEM_BRUSH2\" x=\"34\" y=\"-18\" width=\"32\" height=\"32\"/>"
+           "  <DelvorItem name=\"ITEM_MEDICINE\" x=\"98\" y=\"-18\" width=\"32\" height=\"32\"/>"
+           "</Vector></Sprite>"
+           "<Sprite name=\"TABLE_COOKIE\" x=\"20\" y=\"150\" width=\"110\" height=\"40\"><Vector id=\"children\">"
+           "  <DelvorItem name=\"ITEM_APPLE2\" x=\"6\" y=\"-18\" width=\"32\" height=\"32\"/>"
+           "  <DelvorItem name=\"ITEM_CANTEEN\" x=\"74\" y=\"-18\" width=\"32\" height=\"32\"/>"
+           "</Vector></Sprite>"
+           "<DelvorGenerator name=\"COOKIE\" x=\"134\" y=\"146\" width=\"40\" height=\"40\"/>"
+           "<Sprite name=\"BG_FRONT\" x=\"0\" y=\"0\" width=\"1\" height=\"1\" visible=\"false\"/>";
+}
+
+// The villain switched on, with these deed weights: item, artifact, one hole, every worker.
+inline std::string VillainVars(int item, int artifact, int hypnotize, int mass) {
+    return "<Boolean id=\"has_vuvivedod\" value=\"true\"/>" + Var("vuvivedod_chance_steal_item", item) +
+           Var("vuvivedod_chance_steal_artifact", artifact) + Var("vuvivedod_chance_hypnotize", hypnotize) +
+           Var("vuvivedod_chance_mass_hypnotize", mass);
+}
+
 }  // namespace gametest
