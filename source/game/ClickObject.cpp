@@ -98,8 +98,9 @@ bool ClickObject::OnMouseLeftUp(const ZQ2::MouseMessageData& m) {
         return false;
     DVClickHandler& router = level->GetClickHandler();
     // The villain standing in front takes the click; an item under him gets it too.
+    // Hidden (in his tent, or in his smoke) he takes nothing.
     ClickObject* villain = level->GetVuvivedod();
-    if (villain && villain != this && villain->Sprite::IsInside(m.GetX(), m.GetY())) {
+    if (villain && villain != this && villain->IsVisible() && villain->Sprite::IsInside(m.GetX(), m.GetY())) {
         const bool taken = router.ProcessClick(villain);
         if (!IsItem())
             return taken;

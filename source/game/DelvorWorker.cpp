@@ -779,7 +779,8 @@ bool DelvorWorker::OnMouseLeftDown(const ZQ2::MouseMessageData& m) {
     if (!level || level->IsGamePaused() || !IsInHomePosition() || level->GetGameState() > SceneGame::STATE_RUNNING)
         return false;
     ClickObject* villain = level->GetVuvivedod();
-    if (villain && villain->Sprite::IsInside(m.GetX(), m.GetY()))
+    // Only a villain in sight stands between the pointer and the worker.
+    if (villain && villain->IsVisible() && villain->Sprite::IsInside(m.GetX(), m.GetY()))
         return false;
     if (!Sprite::IsInside(m.GetX(), m.GetY()))
         return false;

@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "engine/framework/MouseMessageData.h"
+#include "engine/io/DataManager.h"
 #include "engine/io/PlayerManager.h"
+#include "engine/io/PropertyNode.h"
+#include "engine/io/PropertyValue.h"
+#include "engine/io/PropertyVector.h"
 #include "engine/sprite/GameNode.h"
 #include "source/game/DelvorDigger.h"
 #include "source/game/DelvorHole.h"
@@ -18,6 +22,7 @@
 #include "source/game/DelvorPicker.h"
 #include "source/game/Dovidi.h"
 #include "source/game/Vuru.h"
+#include "source/game/Vuvivedod.h"
 #include "source/main/DelvorPlayer.h"
 #include "source/scenes/SceneGame.h"
 #include "tests/engine/io/SaveFolder.h"
@@ -187,6 +192,14 @@ public:
         }
         if (dayState != SceneGame::STATE_RUNNING || m_pLevel->GetWorkerToDrag())
             return;
+        // The villain first, once he has done a deed on this trip: every
+        // click on him counts towards his bonk.
+        if (Vuvivedod* villain = m_pLevel->GetVillain();
+            villain && villain->CanBonkNow() && villain->GetDeedsThisTrip() > 0) {
+            Click(villain);
+            ++m_iBonkClicks;
+            return;
+        }
         Vuru* vuru = m_pLevel->GetVuru();
         // Needs first: food or water, carried by Dovidi.
         for (const auto& w : m_pLevel->GetWorkers()) {
@@ -233,6 +246,7 @@ public:
 
     int m_iDrags = 0;
     int m_iFeeds = 0;
+    int m_iBonkClicks = 0;
     int m_aiDeliveries[2] = {0, 0};
 
 private:
@@ -326,6 +340,58 @@ TEST_F(DayRun, TheScriptedPlayerWinsTheFirstDay) {
     EXPECT_TRUE(toolWork);
     EXPECT_GT(played("SOUND_VURU_PHOTOGRAPHS"), 0);
     EXPECT_GT(played("SOUND_ARTIFACT_FLIES_TO_CRATE"), 0);
+}
+
+// The first day with the villain switched on in its data, as a day of a
+// later country would have him: he comes out to steal artifacts and to
+// hypnotise, the scripted player bonks him and cures with medicine.
+SceneGame* EnterVillainDay(AppHarness& game) {
+    if (!game.Started() || !game.StepUntilLoaded(START_FRAMES))
+        return nullptr;
+    if (game.StepUntil([&] { return game.CurrentSceneName() == "SCENE_SELECTION"; }, START_FRAMES) < 0)
+        return nullptr;
+    auto* node = ZQ2::DynamicCast<ZQ2::PropertyNode>(ZQ2::DataManager::g_Instance->GetScenes()->GetProperty("LEVEL1_1"));
+    auto* vars = node ? ZQ2::DynamicCast<ZQ2::PropertyVector>(node->GetProperty("variables")) : nullptr;
+    if (!vars)
+        return nullptr;
+    if (auto* has = ZQ2::DynamicCast<ZQ2::PropertyValue>(vars->GetProperty("has_vuvivedod")))
+        has->SetValue(std::string("true"));
+    const std::pair<const char*, int> levers[] = {
+        {"vuvivedod_chance_steal_item", 0},   {"vuvivedod_chance_steal_artifact", 3},
+        {"vuvivedod_chance_hypnotize", 3},    {"vuvivedod_chance_mass_hypnotize", 1},
+        {"vuvivedod_initial_wait_min", 5000}, {"vuvivedod_idle_wait_min", 9000},
+        {"vuvivedod_num_clicks_to_bonk", 2},  {"vuvivedod_max_bonks", 3},
+    };
+    for (const auto& [key, value] : levers)
+        vars->InsertProperty(new ZQ2::PropertyValue(key, std::string("Integer"), value));
+    ZQ2::PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Ann"));
+    auto* level = ZQ2::DynamicCast<SceneGame>(ZQ2::SceneManager::g_Instance->CreateScene("LEVEL1_1"));
+    DelvorMain::StartScene("LEVEL1_1");
+    return level;
+}
+
+TEST_F(DayRun, TheScriptedPlayerBonksTheVillainAndStillWins) {
+    AppHarness game(4321);
+    SceneGame* level = EnterVillainDay(game);
+    ASSERT_NE(level, nullptr);
+    Player player(game, level);
+    int deeds = 0;
+    const int frames = PlayDay(game, level, player, [&] {
+        if (Vuvivedod* villain = level->GetVillain())
+            deeds = villain->GetDeedsToday();
+    });
+    Vuvivedod* villain = level->GetVillain();
+    ASSERT_NE(villain, nullptr);
+    ASSERT_GT(frames, 0);
+    EXPECT_GE(level->GetFunds(), level->GetVariables().iPointsWin);
+    EXPECT_GT(deeds, 0);
+    EXPECT_GT(villain->GetNumTimesBonked(), 0);
+    EXPECT_GE(player.m_iBonkClicks, villain->GetNumTimesBonked() * 2);
+    auto played = [&](const char* sound) {
+        return std::count(game.Sounds().begin(), game.Sounds().end(), std::string("delvor/") + sound);
+    };
+    EXPECT_GE(played("SOUND_VUVIVEDOD_BONK"), villain->GetNumTimesBonked() * 2);
+    EXPECT_GT(played("SOUND_VUVIVEDOD_LAUGH"), 0);
 }
 
 class DayRunSeeds : public DayRun, public ::testing::WithParamInterface<unsigned> {};
