@@ -1,5 +1,6 @@
 // Builds level scenes from arbitrary scene nodes (their `variables` and
-// components), enters each one and runs a few frames of its day.
+// components), enters each one and runs a few frames of its day, and a
+// hundred and fifty of its running state for the villain.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/sprite/TaskPurge.h"
 #include "engine/sprite/TaskTickUpdate.h"
 #include "fuzz/DropFileKeys.h"
+#include "source/game/Vuvivedod.h"
 #include "source/scenes/SceneGame.h"
 
 namespace {
@@ -59,6 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (auto* level = ZQ2::DynamicCast<SceneGame>(scenes->GetCurrentScene())) {
             level->OnStartStageDialogClosed();
             level->AddPointsByType(static_cast<int>(size % 21) - 1, size % 2 == 0);
+            // The running day, long enough for the villain's levers to send
+            // him on his deeds; the player bonks him whenever he can.
+            for (int frame = 0; frame < 150; ++frame) {
+                world.Frame(frame % 20 == 7 ? 700 : 16);
+                if (Vuvivedod* villain = level->GetVillain(); villain && villain->CanBonkNow() && frame % 3 == 0)
+                    villain->DoBonk();
+            }
             for (int frame = 0; frame < 8; ++frame)
                 world.Frame(frame == 4 ? 60000 : 16);
             level->OnMiniGameClosed();

@@ -1,6 +1,7 @@
 #include "source/game/Vuvivedod.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "engine/core/Random.h"
@@ -44,6 +45,12 @@ const char* const kImageKeys[] = {"VUVIVEDOD_DEFAULT", "VUVIVEDOD_STEAL_ITEM", "
 int Constant(const char* key) { return ZQ2::BasicProperties::GetInteger(key); }
 
 int Wait(int ms) { return std::max(ms, Vuvivedod::MIN_WAIT_MS); }
+
+// Two lever values added without overflow, whatever the data holds.
+int Sum(int a, int b) {
+    const long long sum = static_cast<long long>(a) + b;
+    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 void PlayVillainSound(const char* name) { Utils::PlaySound(name, kSection); }
 
@@ -161,7 +168,7 @@ void Vuvivedod::EnterStart() {
     ClearCurrentRoutine();
     GotoTent();
     SetVisible(false);
-    DoDelay(GetLeverValue(VALUE_WAIT_MIN) + GetLeverValue(VALUE_WAIT_RANDOM), VSTATE_CHOOSE);
+    DoDelay(Sum(GetLeverValue(VALUE_WAIT_MIN), GetLeverValue(VALUE_WAIT_RANDOM)), VSTATE_CHOOSE);
 }
 
 void Vuvivedod::EnterChoose() {
@@ -295,7 +302,7 @@ void Vuvivedod::EnterInTent() {
         SetVillainState(VSTATE_RESTING);
         return;
     }
-    DoDelay(GetLeverValue(VALUE_WAIT_MIN) + GetLeverValue(VALUE_WAIT_RANDOM), VSTATE_CHOOSE);
+    DoDelay(Sum(GetLeverValue(VALUE_WAIT_MIN), GetLeverValue(VALUE_WAIT_RANDOM)), VSTATE_CHOOSE);
 }
 
 void Vuvivedod::EnterResting() {
@@ -682,7 +689,7 @@ int Vuvivedod::GetLeverValue(int lever) const {
     auto get = [level](int which) { return level->GetVuvivedodLever(which); };
     switch (lever) {
         case VALUE_MOVE_WEIGHTS:
-            return level->GetVuvivedodChanceDeedWeight(3) + level->GetVuvivedodChanceDeedWeight(1);
+            return Sum(level->GetVuvivedodChanceDeedWeight(3), level->GetVuvivedodChanceDeedWeight(1));
         case VALUE_WAIT_MIN: return get(m_bMadeTrip ? SceneGame::LEVER_IDLE_WAIT_MIN : SceneGame::LEVER_INITIAL_WAIT_MIN);
         case VALUE_WAIT_RANGE: return get(SceneGame::LEVER_IDLE_WAIT_RANGE);
         case VALUE_WAIT_RANDOM: {

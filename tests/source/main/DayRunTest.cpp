@@ -10,11 +10,7 @@
 #include <vector>
 
 #include "engine/framework/MouseMessageData.h"
-#include "engine/io/DataManager.h"
 #include "engine/io/PlayerManager.h"
-#include "engine/io/PropertyNode.h"
-#include "engine/io/PropertyValue.h"
-#include "engine/io/PropertyVector.h"
 #include "engine/sprite/GameNode.h"
 #include "source/game/DelvorDigger.h"
 #include "source/game/DelvorHole.h"
@@ -27,6 +23,7 @@
 #include "source/scenes/SceneGame.h"
 #include "tests/engine/io/SaveFolder.h"
 #include "tests/source/AppHarness.h"
+#include "tests/source/game/VillainDay.h"
 
 using gametest::AppHarness;
 
@@ -350,20 +347,14 @@ SceneGame* EnterVillainDay(AppHarness& game) {
         return nullptr;
     if (game.StepUntil([&] { return game.CurrentSceneName() == "SCENE_SELECTION"; }, START_FRAMES) < 0)
         return nullptr;
-    auto* node = ZQ2::DynamicCast<ZQ2::PropertyNode>(ZQ2::DataManager::g_Instance->GetScenes()->GetProperty("LEVEL1_1"));
-    auto* vars = node ? ZQ2::DynamicCast<ZQ2::PropertyVector>(node->GetProperty("variables")) : nullptr;
-    if (!vars)
-        return nullptr;
-    if (auto* has = ZQ2::DynamicCast<ZQ2::PropertyValue>(vars->GetProperty("has_vuvivedod")))
-        has->SetValue(std::string("true"));
-    const std::pair<const char*, int> levers[] = {
+    const villainday::Levers levers = {
         {"vuvivedod_chance_steal_item", 0},   {"vuvivedod_chance_steal_artifact", 3},
         {"vuvivedod_chance_hypnotize", 3},    {"vuvivedod_chance_mass_hypnotize", 1},
         {"vuvivedod_initial_wait_min", 5000}, {"vuvivedod_idle_wait_min", 9000},
         {"vuvivedod_num_clicks_to_bonk", 2},  {"vuvivedod_max_bonks", 3},
     };
-    for (const auto& [key, value] : levers)
-        vars->InsertProperty(new ZQ2::PropertyValue(key, std::string("Integer"), value));
+    if (!villainday::SwitchOn("LEVEL1_1", levers))
+        return nullptr;
     ZQ2::PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Ann"));
     auto* level = ZQ2::DynamicCast<SceneGame>(ZQ2::SceneManager::g_Instance->CreateScene("LEVEL1_1"));
     DelvorMain::StartScene("LEVEL1_1");
