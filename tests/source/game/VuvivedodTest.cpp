@@ -17,6 +17,7 @@
 #include "source/game/DelvorItem.h"
 #include "source/game/ModifierSnicker.h"
 #include "source/game/Vuvivedod.h"
+#include "tests/source/game/ItemTestSupport.h"
 #include "tests/source/game/WorkerSite.h"
 
 namespace {
@@ -29,6 +30,11 @@ using gametest::VillainVars;
 constexpr int kHitScore = 40;
 constexpr int kItemScore = -20;
 constexpr int kArtifactScore = -50;
+
+void SetConstant(const std::string& key, int value) {
+    ZQ2::SmartPtr<ZQ2::PropertyValue> constant(new ZQ2::PropertyValue(key, value));
+    ZQ2::BasicProperties::OnInteger(constant.Get());
+}
 
 class Villain : public workertest::WorkerSite {
 protected:
@@ -441,6 +447,29 @@ TEST_F(Villain, HisLimitsHoldOverAWholeDay) {
         EXPECT_GT(StepUntil([&] { return him->GetVillainState() == Vuvivedod::VSTATE_RESTING; }), 0);
         EXPECT_FALSE(him->IsVisible());
     }
+}
+
+// Hidden in his tent or in his smoke, he takes no click from a worker
+// standing under him; in sight, he stands between the pointer and the worker.
+TEST_F(Villain, OnlyInSightDoesHeTakeTheClickOfWhatLiesUnderHim) {
+    itemtest::NamedPictures pictures;  // every picture 8 x 10
+    StartVillain(Weights(0, 0, 0, 0));
+    DelvorWorker* worker = Level()->GetWorkers()[0].Get();
+    ASSERT_TRUE(worker->IsInHomePosition());
+    const ZQ2::Point_t<float> at = worker->ToGlobal(4.0f, 5.0f);
+    ASSERT_TRUE(worker->Sprite::IsInside(at.x, at.y));
+    SetConstant("VUVIVEDOD_TENT_X", static_cast<int>(at.x) - 4);
+    SetConstant("VUVIVEDOD_TENT_Y", static_cast<int>(at.y) - 5);
+    Him()->GotoTent();
+    ASSERT_TRUE(Him()->Sprite::IsInside(at.x, at.y));
+    ASSERT_FALSE(Him()->IsVisible());
+    EXPECT_TRUE(worker->OnMouseLeftDown(ZQ2::MouseMessageData(at.x, at.y, 0, false)));
+    EXPECT_EQ(Level()->GetWorkerToDrag(), worker);
+    Level()->SetWorkerToDrag(nullptr);
+    Him()->SetVisible(true);
+    EXPECT_FALSE(worker->OnMouseLeftDown(ZQ2::MouseMessageData(at.x, at.y, 0, false)));
+    EXPECT_EQ(Level()->GetWorkerToDrag(), nullptr);
+    Him()->SetVisible(false);
 }
 
 TEST_F(Villain, StartBeforeTheDayKeepsHimOffUntilTheDayRuns) {
