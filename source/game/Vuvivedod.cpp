@@ -160,6 +160,8 @@ void Vuvivedod::OnStateChange() {
 void Vuvivedod::EnterOff() {
     ClearCurrentRoutine();
     ReleaseTargets();
+    ShowSpiral(false);
+    ShowHead(nullptr, false);
     GotoTent();
     SetVisible(false);
 }
@@ -500,9 +502,13 @@ ZQ2::ModifierContainer* Vuvivedod::NewRoutine() {
     return m_pRoutine;
 }
 
+// A routine cut short must not leave his smoke hanging over the site.
 void Vuvivedod::ClearCurrentRoutine() {
     EndHeld(m_pRoutine);
     DelvorCharacter::ClearCurrentRoutine();
+    SceneGame* level = Level();
+    if (ZQ2::Sprite* cloud = level ? level->GetCloud(kPoofCloud) : nullptr)
+        cloud->SetVisible(false);
 }
 
 void Vuvivedod::DoDelay(int ms, int nextState) {
@@ -647,9 +653,12 @@ void Vuvivedod::SetHole(DelvorHole* hole) {
         return;
     ZQ2::SmartPtr<DelvorHole> old = m_spHole;
     m_spHole = hole;
-    // The old hole's balloon was hidden while he stood there.
+    // His hole's workers ask for nothing while he is there; the old hole's
+    // balloon comes back.
     if (old)
         old->SetupRequestBalloon();
+    if (hole)
+        hole->SetupRequestBalloon();
 }
 
 void Vuvivedod::CausePanic(bool on) {

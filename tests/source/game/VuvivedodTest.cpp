@@ -481,11 +481,28 @@ TEST_F(Villain, StartBeforeTheDayKeepsHimOffUntilTheDayRuns) {
     m_pHarness->Step(600);
     EXPECT_FALSE(him->IsVisible());
     EXPECT_TRUE(him->IsInTent());
-    // A replay resets him the same way.
+}
+
+// A replay in the middle of his hypnosis puts him back in his tent with
+// nothing of his left on the site.
+TEST_F(Villain, AReplayInTheMiddleOfADeedLeavesNothingOfHisBehind) {
+    StartVillain(Weights(0, 0, 10, 0) + Var("vuvivedod_hypnotize_speed", 5000));
+    DelvorDigger* digger = DiggerAt(Hole(500.0f));
+    Vuvivedod* him = Him();
+    ASSERT_GT(StepUntil([&] { return him->GetVillainState() == Vuvivedod::VSTATE_DEED; }), 0);
+    ASSERT_NE(him->GetHypnoSpiral(), nullptr);
+    EXPECT_TRUE(him->GetHypnoSpiral()->IsVisible());
     Level()->ReplayLevel();
     EXPECT_EQ(him->GetVillainState(), Vuvivedod::VSTATE_OFF);
     EXPECT_TRUE(him->IsActiveToday());
     EXPECT_EQ(him->GetNumTimesBonked(), 0);
+    EXPECT_FALSE(him->IsVisible());
+    EXPECT_FALSE(him->GetHypnoSpiral()->IsVisible());
+    EXPECT_FALSE(Level()->GetCloud(2)->IsVisible());
+    EXPECT_EQ(him->GetTargetHole(), nullptr);
+    m_pHarness->Step(400);
+    EXPECT_NE(digger->GetActivity(), DelvorWorker::ACTIVITY_HYPNOTIZED);
+    EXPECT_EQ(him->GetDeedsToday(), 0);
 }
 
 TEST_F(Villain, TheSnickerShakesHisStandingFrames) {
