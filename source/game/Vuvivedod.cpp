@@ -143,8 +143,10 @@ void Vuvivedod::EndDay() {
 
 // ---- the state routine
 
+// A state set here supersedes any that a step of the old chain asked for.
 void Vuvivedod::SetVillainState(int state) {
     m_iVillainState = state;
+    m_iRequestedState = kNoRequest;
     OnStateChange();
 }
 
