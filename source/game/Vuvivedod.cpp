@@ -1,3 +1,6 @@
+// The villain's routine: his states and their enter actions, the chains of
+// his smoke, snicker and stun, his place, counts and levers, and bonking.
+// His deeds and their choice are in VuvivedodDeeds.cpp.
 #include "source/game/Vuvivedod.h"
 
 #include <algorithm>
@@ -16,7 +19,6 @@
 #include "engine/sprite/ResourceLookup.h"
 #include "source/game/DelvorHole.h"
 #include "source/game/DelvorItem.h"
-#include "source/game/DelvorWorker.h"
 #include "source/game/ModifierSnicker.h"
 #include "source/scenes/SceneGame.h"
 #include "source/utils/Utils.h"
@@ -26,7 +28,6 @@ namespace {
 const char* const kSection = "delvor";
 constexpr int kNoRequest = -100;
 constexpr int kScoreHit = 8;
-constexpr int kScoreItemStolen = 14;
 // The cloud of the level that is his puff of smoke, and its frames: it
 // swells over frames 0 to 7, he appears or vanishes, and it thins over 7 to 10.
 constexpr int kPoofCloud = 2;
@@ -36,8 +37,6 @@ constexpr int kPoofLastFrame = 10;
 constexpr int kStealLoops = 2;
 constexpr int kSnickerLoops = 3;
 constexpr int kStunnedFrameMs = 120;
-// Deed weights above this are cut to it, so that their sum cannot overflow.
-constexpr int kMaxWeight = 1000000;
 
 const char* const kImageKeys[] = {"VUVIVEDOD_DEFAULT", "VUVIVEDOD_STEAL_ITEM", "VUVIVEDOD_STEAL_ARTIFACT",
                                   "VUVIVEDOD_HYPNO", "VUVIVEDOD_STUNNED"};
@@ -355,140 +354,6 @@ bool Vuvivedod::DoAnimationFinished(ZQ2::BaseObject*, ZQ2::BaseObject*) {
         default: break;
     }
     return true;
-}
-
-// ---- choosing a deed
-
-bool Vuvivedod::CanTakeATrip() const {
-    SceneGame* level = Level();
-    if (!m_bActiveToday || !level || !level->IsGameRunning())
-        return false;
-    const int maxTotal = GetLeverValue(VALUE_MAX_DEEDS_TOTAL);
-    return maxTotal <= 0 || m_iDeedsToday < maxTotal;
-}
-
-bool Vuvivedod::SetupNextDeed() {
-    SceneGame* level = Level();
-    if (!level)
-        return false;
-    int weights[DEED_COUNT];
-    int total = 0;
-    for (int kind = 0; kind < DEED_COUNT; ++kind) {
-        weights[kind] = std::clamp(level->GetVuvivedodChanceDeedWeight(kind), 0, kMaxWeight);
-        total += weights[kind];
-    }
-    int x = 0;
-    int y = 0;
-    int kind = -1;
-    while (total > 0) {
-        // Deeds of weight 0 have empty intervals and are never drawn.
-        const int r = ZQ2::Random::Instance()->GetInt(0, total);
-        int sum = 0;
-        for (kind = 0; kind < DEED_COUNT; ++kind) {
-            sum += weights[kind];
-            if (weights[kind] > 0 && r < sum)
-                break;
-        }
-        bool possible = false;
-        switch (kind) {
-            case DEED_STEAL_ARTIFACT: {
-                int index = 0;
-                possible = level->CanStealArtifactNow(x, y, index);
-                if (possible)
-                    SetHole(level->GetHole(index, false));
-                break;
-            }
-            case DEED_STEAL_ITEM: {
-                DelvorItem* item = nullptr;
-                possible = level->CanStealItemNow(x, y, m_iItemType, &item);
-                if (possible)
-                    m_spItem = item;
-                break;
-            }
-            default: {
-                DelvorHole* hole = nullptr;
-                possible = level->AreThereDiggersToHypnotize(x, y, &hole);
-                if (possible && kind == DEED_HYPNOTIZE) {
-                    SetHole(hole);
-                } else if (possible) {
-                    SetHole(nullptr);
-                    x = Constant("VUVIVEDOD_MASS_HYPNOSIS_X");
-                    y = Constant("VUVIVEDOD_MASS_HYPNOSIS_Y");
-                }
-                break;
-            }
-        }
-        if (possible)
-            break;
-        total -= weights[kind];
-        weights[kind] = 0;
-    }
-    if (total <= 0)
-        return false;
-    SetVisible(false);
-    Place(static_cast<float>(x), static_cast<float>(y));
-    SetState(STATE_ELSEWHERE);
-    m_iDeed = kind;
-    DoPoof(VSTATE_PRE_DEED);
-    return true;
-}
-
-bool Vuvivedod::IsTargetStillThere() const {
-    SceneGame* level = Level();
-    if (!level)
-        return false;
-    switch (m_iDeed) {
-        case DEED_STEAL_ITEM:
-            return m_spItem && m_spItem->IsVisible() && m_spItem->IsOnTable() && m_spItem->GetParent();
-        case DEED_STEAL_ARTIFACT: return m_spHole && m_spHole->CanStealArtifactNow();
-        case DEED_HYPNOTIZE:
-            if (!m_spHole)
-                return false;
-            for (int slot = 0; slot < DelvorHole::SLOT_COUNT; ++slot) {
-                DelvorWorker* worker = m_spHole->GetWorkerAtHoleLocation(slot);
-                if (worker && worker->CanBeHypnotized())
-                    return true;
-            }
-            return false;
-        case DEED_MASS_HYPNOSIS:
-            for (const auto& worker : level->GetWorkers())
-                if (worker->CanBeHypnotized())
-                    return true;
-            return false;
-        default: return false;
-    }
-}
-
-// ---- the deeds
-
-void Vuvivedod::StealItems() {
-    SceneGame* level = Level();
-    if (!m_spItem || !level)
-        return;
-    // Off the table, the item goes back to its generator to be made again.
-    m_spItem->SetOnTable(false);
-    level->AddPointsByType(kScoreItemStolen, false, this, -1);
-}
-
-void Vuvivedod::StealArtifact() {
-    if (m_spHole)
-        m_spHole->StealArtifact();
-}
-
-void Vuvivedod::Hypnotize() {
-    if (!m_spHole)
-        return;
-    DelvorWorker* workers[DelvorHole::SLOT_COUNT] = {};
-    for (int slot = 0; slot < DelvorHole::SLOT_COUNT; ++slot)
-        workers[slot] = m_spHole->GetWorkerAtHoleLocation(slot);
-    for (DelvorWorker* worker : workers)
-        if (worker && worker->CanBeHypnotized())
-            worker->Hypnotize();
-}
-
-void Vuvivedod::MassHypnotize() {
-    if (SceneGame* level = Level())
-        level->DoMassHypnosis();
 }
 
 // ---- the pieces of his chains

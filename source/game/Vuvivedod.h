@@ -2,7 +2,8 @@
 // The villain of the site: waits in his tent, comes out in a puff of smoke
 // where his next deed is to be done (steal an item or an artifact, hypnotise
 // one hole's workers or every worker), snickers and vanishes, until the
-// player bonks him. His tuning comes from the level scene's levers.
+// player bonks him. His tuning comes from the level scene's levers. His
+// sources: Vuvivedod.cpp (his routine) and VuvivedodDeeds.cpp (his deeds).
 #include "engine/core/SmartPtr.h"
 #include "source/game/DelvorCharacter.h"
 
