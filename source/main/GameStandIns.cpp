@@ -5,13 +5,7 @@
 namespace {
 
 constexpr ZQ2::StandInName kGameStandIns[] = {
-    {"SceneMap", "SceneMap"},
     {"Vuvivedod", "Vuvivedod"},
-    {"StoryPage", "StoryPage"},
-    {"StoryText", "StoryText"},
-    {"SceneAncientMap", "SceneAncientMap"},
-    {"DelvorTrophy", "DelvorTrophy"},
-    {"SceneTrophy", "SceneTrophy"},
 };
 
 struct Registrar {

@@ -1,0 +1,747 @@
+#include "source/scenes/SceneMap.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/core/Platform.h"
+#include "engine/core/Random.h"
+#include "engine/io/BasicProperties.h"
+#include "engine/io/PlayerManager.h"
+#include "engine/modifier/ModifierAlpha.h"
+#include "engine/modifier/ModifierContainer.h"
+#include "engine/modifier/ModifierDelay.h"
+#include "engine/modifier/ModifierFrame.h"
+#include "engine/modifier/ModifierFunction.h"
+#include "engine/modifier/ModifierSound.h"
+#include "engine/modifier/ModifierVisible.h"
+#include "engine/resource/ResourceManager.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/sound/SoundManager.h"
+#include "engine/sound/SoundStream.h"
+#include "engine/sprite/AnimTree.h"
+#include "engine/sprite/Button.h"
+#include "engine/sprite/GameTree.h"
+#include "engine/sprite/Label.h"
+#include "engine/sprite/Sprite.h"
+#include "source/main/DelvorMain.h"
+#include "source/main/DelvorPlayer.h"
+#include "source/scenes/DVUpgradeHandler.h"
+#include "source/scenes/ModifierFadeCircle.h"
+#include "source/scenes/ModifierGlobeRotate.h"
+#include "source/scenes/SceneStory.h"
+
+using namespace ZQ2;
+
+const RTTI* const SceneMap::rttis[] = {&SceneDelvor::rtti, nullptr};
+const RTTI SceneMap::rtti("SceneMap", SceneMap::rttis);
+
+ObjectInitializer SceneMap::m_ObjectInitializer("SceneMap", &SceneMap::OnData);
+
+const int SceneMap::GLOBE_FRAMES[COUNTRY_COUNT + 1] = {0, 1, 5, 17, 29, 35, 39, 42};
+
+bool SceneMap::m_bAlreadyExpert = false;
+std::string SceneMap::m_strLevel = "LEVEL1_1";
+
+namespace {
+
+const char* const kSection = "scenemap";
+// Where the sparkles of the map glint: on the globe's rim and the book's edge.
+constexpr int kSparkleSpots[][2] = {{72, 150}, {300, 118}, {336, 260}, {110, 380}, {250, 404},
+                                    {430, 70}, {760, 96},  {452, 300}, {742, 330}, {600, 52}};
+constexpr int kSparkleSpotCount = static_cast<int>(sizeof kSparkleSpots / sizeof kSparkleSpots[0]);
+constexpr int kSparkleFrameTime = 45;
+
+DelvorPlayer* Player() { return DelvorPlayer::GetCurrent(); }
+
+std::string CountryKey(int country) {
+    std::string name;
+    DelvorMain::GetCountryResourceName(country, name);
+    return name;
+}
+
+Image* MapImage(const std::string& name) {
+    ResourceManager* resources = ResourceManager::g_Instance;
+    return resources ? resources->GetImage(name, kSection) : nullptr;
+}
+
+std::string Numbered(const char* format, int n) {
+    char text[48];
+    std::snprintf(text, sizeof text, format, n);
+    return text;
+}
+
+SceneMap* Self(BaseObject* scene) { return DynamicCast<SceneMap>(scene); }
+
+// Before the flight to a new country the map still shows the one just left.
+int DisplayCountry() { return std::clamp(SceneMap::GetCountryToDisplay(), 1, SceneMap::COUNTRY_COUNT); }
+
+}  // namespace
+
+SceneMap::SceneMap(AbstractProperty* data) : SceneDelvor(data) {}
+
+SceneMap::~SceneMap() {
+    ClearModifiers();
+    ClearContainer(m_spSparkle);
+    ClearContainer(m_spMusic);
+}
+
+BaseObject* SceneMap::OnData(AbstractProperty* data) { return new SceneMap(data); }
+
+void SceneMap::Initialize() {
+    SceneDelvor::Initialize();
+    m_spBack = DynamicCast<Button>(BindComponent("BUTTON_BACK", this, &SceneMap::OnBackClick));
+    m_spPlay = DynamicCast<Button>(BindComponent("BUTTON_PLAY", this, &SceneMap::OnPlayClick));
+    m_spForward = DynamicCast<Button>(BindComponent("GLOBE_ARROW_FWD", this, &SceneMap::OnGlobeForward));
+    m_spBackward = DynamicCast<Button>(BindComponent("GLOBE_ARROW_BACK", this, &SceneMap::OnGlobeBack));
+    const float starX = static_cast<float>(BasicProperties::GetInteger("MAP_EXPERT_TAG_X"));
+    const float starY = static_cast<float>(BasicProperties::GetInteger("MAP_EXPERT_TAG_Y"));
+    for (int day = 1; day <= DAY_COUNT; ++day) {
+        Button* button = DynamicCast<Button>(BindComponent(Numbered("BUTTON_DAY_%02d", day), this, &SceneMap::OnBookButton));
+        m_aspDays[day - 1] = button;
+        if (!button)
+            continue;
+        button->SetTag(day);
+        Sprite* star = new Sprite(starX, starY, MapImage("EXPERT_STAR"));
+        star->SetVisible(false);
+        GameTree::LinkNodeUnder(button, star);
+        m_aspStars[day - 1] = star;
+    }
+    m_spGlobe = DynamicCast<Sprite>(GetComponent("GLOBE_SPIN"));
+    if (m_spGlobe) {
+        m_spSpot = new Sprite(0.0f, 0.0f, MapImage("GLOBE_SPOT_GREECE"));
+        m_spSpot->SetVisible(false);
+        GameTree::LinkNodeUnder(m_spGlobe.Get(), m_spSpot.Get());
+        m_spPlane = new Sprite(0.0f, 0.0f, MapImage("GLOBE_PLANE"));
+        m_spPlane->SetAnchorPoint(ANCHOR_CENTER);
+        m_spPlane->SetPivotPoint(ANCHOR_CENTER);
+        m_spPlane->SetScaleX(0.6f);
+        m_spPlane->SetScaleY(0.6f);
+        m_spPlane->SetVisible(false);
+        GameTree::LinkNodeUnder(m_spGlobe.Get(), m_spPlane.Get());
+    }
+    m_spBook = DynamicCast<Sprite>(GetComponent("BOOK_IMAGE"));
+    m_spCountry = DynamicCast<Label>(GetComponent("LABEL_COUNTRY"));
+    m_spDescription = DynamicCast<Label>(GetComponent("LABEL_DESCRIPTION"));
+    m_spCircle = DynamicCast<Sprite>(GetComponent("DAY_CIRCLE"));
+    for (int i = 0; i < SPARKLE_COUNT; ++i) {
+        m_aspSparkles[i] = DynamicCast<Sprite>(GetComponent(Numbered("START_SPARKLE%02d", i + 1)));
+        if (m_aspSparkles[i])
+            m_aspSparkles[i]->SetVisible(false);
+    }
+}
+
+// ---- activation
+
+// Past the last country stands for its last day, the day played last.
+void SceneMap::ClampPlayPosition() {
+    if (DelvorMain::m_nCurCountry > COUNTRY_COUNT) {
+        DelvorMain::m_nCurCountry = COUNTRY_COUNT;
+        DelvorMain::m_nCurDay = DelvorMain::GetMaxDayForCountry(COUNTRY_COUNT);
+    }
+    DelvorMain::m_nCurCountry = std::max(DelvorMain::m_nCurCountry, 1);
+    const int last = DelvorMain::GetMaxDayForCountry(DelvorMain::m_nCurCountry);
+    DelvorMain::m_nCurDay = std::clamp(DelvorMain::m_nCurDay, 1, last);
+    if (DelvorMain::m_nPrevCountry > COUNTRY_COUNT) {
+        DelvorMain::m_nPrevCountry = COUNTRY_COUNT;
+        DelvorMain::m_nPrevDay = DelvorMain::GetMaxDayForCountry(COUNTRY_COUNT);
+    }
+}
+
+void SceneMap::OnActivate() {
+    // The map's own pictures are set up on its first activation.
+    DelvorMain::WaitForSection(kSection);
+    SceneDelvor::OnActivate();
+    SceneManager* scenes = SceneManager::g_Instance;
+    std::string previous;
+    if (scenes && DelvorMain::GetPrevCountryName(previous) && scenes->GetScene(previous))
+        scenes->RemoveScene(previous);
+    ClampPlayPosition();
+    if (SoundManager::g_Instance)
+        SoundManager::g_Instance->SetStreamVolumeTimed(0.0f, 500);
+    ModifierContainer* music = NewContainer(m_spMusic);
+    Modifier* delay = music->LinkNode(new ModifierDelay(500), this);
+    Modifier* stinger = AnimTree::LinkNodeUnder(delay, new ModifierSound("SOUND_MAP_STINGER", kSection, false));
+    AnimTree::LinkNodeUnder(stinger, new ModifierFunction(this, &SceneMap::DoStingerFinished, std::string()));
+    SetupMapAnimation();
+    if (!DelvorMain::ShouldReplayStage())
+        StartSparkle(true);
+    // The owned upgrades belong to the player now playing: rebuilt whenever
+    // they were built for anyone else, whatever this scene remembers.
+    const AbstractPlayer* current = PlayerManager::g_Instance ? PlayerManager::g_Instance->GetCurrentPlayer() : nullptr;
+    if (current && std::string(current->GetName()) != m_strPlayer)
+        m_strPlayer = current->GetName();
+    DVUpgradeHandler::UseCurrentPlayer();
+    if (DelvorPlayer* player = Player())
+        player->RemoveStory();
+}
+
+void SceneMap::OnDeactivate() {
+    StartSparkle(false);
+    SceneDelvor::OnDeactivate();
+}
+
+void SceneMap::DoStingerFinished(BaseObject*, BaseObject*) {
+    ResourceManager* resources = ResourceManager::g_Instance;
+    auto* stream = resources ? DynamicCast<SoundStream>(resources->GetResource("MUSIC_MAP_SELECTION", "music")) : nullptr;
+    if (SoundManager::g_Instance && stream)
+        SoundManager::g_Instance->CrossFadeStream(500, 1.0f, 100, stream, 0, SoundManager::STREAM_MODE);
+}
+
+// ---- which levels are open
+
+bool SceneMap::IsLevelOpen(int country, int day) {
+    const DelvorPlayer* player = Player();
+    return player && player->GetMoneyTotal(country, day) >= 0;
+}
+
+int SceneMap::GetLastPlayableDay(int country) {
+    for (int day = DelvorMain::GetMaxDayForCountry(country); day >= 1; --day) {
+        if (IsLevelOpen(country, day))
+            return day;
+    }
+    return 1;
+}
+
+void SceneMap::SetCountryToLastPlayableCountry() {
+    for (int country = COUNTRY_COUNT; country >= 1; --country) {
+        if (IsLevelOpen(country, 1)) {
+            DelvorMain::m_nCurCountry = country;
+            DelvorMain::m_nCurDay = 1;
+            return;
+        }
+    }
+}
+
+bool SceneMap::SetDayToLastPlayableDay() {
+    const int country = DelvorMain::m_nCurCountry;
+    for (int day = DelvorMain::GetMaxDayForCountry(country); day >= 1; --day) {
+        if (IsLevelOpen(country, day)) {
+            CircleDay(day);
+            return true;
+        }
+    }
+    return false;
+}
+
+int SceneMap::GetCountryToDisplay() {
+    return DelvorMain::m_nPrevCountry >= 0 ? DelvorMain::m_nPrevCountry : DelvorMain::m_nCurCountry;
+}
+
+int SceneMap::GetDayToDisplay() {
+    return DelvorMain::m_nPrevDay >= 0 ? DelvorMain::m_nPrevDay : DelvorMain::m_nCurDay;
+}
+
+bool SceneMap::GetShowNewDayEnabled(int country, int day) const {
+    if (country != DelvorMain::m_nCurCountry || day != DelvorMain::m_nCurDay)
+        return true;
+    return m_bShowNewDay;
+}
+
+bool SceneMap::ShowThisDayAsExpert(int country, int day) const {
+    if (country != DelvorMain::m_nPrevCountry || day != DelvorMain::m_nPrevDay)
+        return true;
+    return m_bAlreadyExpert;
+}
+
+// ---- flags and states
+
+void SceneMap::DetermineAnimationFlags() {
+    const int prevCountry = DelvorMain::m_nPrevCountry;
+    const int prevDay = DelvorMain::m_nPrevDay;
+    m_bDayChanged = prevDay >= 1 && prevDay != DelvorMain::m_nCurDay;
+    m_bCountryChanged = prevDay >= 0 && prevCountry >= 1 && prevCountry != DelvorMain::m_nCurCountry;
+    const bool changed = m_bDayChanged || m_bCountryChanged;
+    const DelvorPlayer* player = Player();
+    m_bBecameExpert = changed && !m_bAlreadyExpert && player && player->IsExpertAtLevel(prevCountry, prevDay);
+    const bool opened =
+        changed && player && player->GetMoneyTotal(DelvorMain::m_nCurCountry, DelvorMain::m_nCurDay) == 0;
+    m_bNewDayOpened = opened;
+    m_bShowNewDay = !opened;
+}
+
+int SceneMap::DetermineAnimStateFromFlags() const {
+    if (m_bBecameExpert)
+        return STATE_EXPERT_STAR;
+    if (m_bCountryChanged)
+        return STATE_LEAVING;
+    if (m_bNewDayOpened)
+        return STATE_NEW_DAY;
+    if (m_bDayChanged)
+        return STATE_CIRCLE;
+    return STATE_IDLE;
+}
+
+void SceneMap::OnStateChange() {
+    switch (m_iAnimState) {
+        case STATE_EXPERT_STAR:
+            if (Sprite* star = GetExpertStar(DelvorMain::m_nPrevDay)) {
+                star->SetCurrentFrame(0);
+                star->SetVisible(true);
+            }
+            m_bAlreadyExpert = true;
+            m_bBecameExpert = false;
+            m_iAnimState = DetermineAnimStateFromFlags();
+            break;
+        case STATE_LEAVING:
+            if (m_spSpot)
+                m_spSpot->SetVisible(false);
+            ShowBook(false);
+            if (m_spCircle)
+                m_spCircle->SetVisible(false);
+            m_iAnimState = STATE_ARRIVING;
+            break;
+        case STATE_ARRIVING:
+            m_bCountryChanged = false;
+            ShowMap();
+            if (m_spSpot)
+                m_spSpot->SetVisible(true);
+            if (m_spPlane)
+                m_spPlane->SetVisible(true);
+            m_iAnimState = DetermineAnimStateFromFlags();
+            break;
+        case STATE_NEW_DAY:
+            if (Button* button = GetDayButton(DelvorMain::m_nCurDay)) {
+                if (!m_spHighlight) {
+                    m_spHighlight = new Sprite(0.0f, 0.0f, button->GetImage());
+                    GameTree::LinkNodeUnder(button, m_spHighlight.Get());
+                } else if (m_spHighlight->GetParent() != button) {
+                    GameTree::LinkNodeUnder(button, m_spHighlight.Get());
+                }
+                m_spHighlight->SetImage(button->GetImage());
+                m_spHighlight->SetCurrentFrame(2);
+                m_spHighlight->SetAlpha(0);
+                m_spHighlight->SetVisible(true);
+                m_spHighlight->AddModifier(
+                    new ModifierAlpha(0, 255, BasicProperties::GetInteger("TIME_MAP_NEWDAY_FADE")));
+            }
+            m_iAnimState = STATE_NEW_DAY_SHOWN;
+            break;
+        case STATE_NEW_DAY_SHOWN:
+            m_bNewDayOpened = false;
+            m_bShowNewDay = true;
+            if (m_spHighlight)
+                m_spHighlight->SetVisible(false);
+            ShowBook(true);
+            ShowDayButtons();
+            m_iAnimState = DetermineAnimStateFromFlags();
+            break;
+        case STATE_CIRCLE:
+            CircleDay(DelvorMain::m_nCurDay);
+            if (m_spCircle) {
+                m_spCircle->SetCurrentFrame(0);
+                m_spCircle->SetAlpha(255);
+            }
+            m_iAnimState = STATE_IDLE;
+            break;
+        default:
+            break;
+    }
+}
+
+void SceneMap::DoStateChange(BaseObject* scene, BaseObject*) {
+    if (SceneMap* self = Self(scene))
+        self->OnStateChange();
+}
+
+// ---- the animation of the day just played
+
+void SceneMap::SetupMapAnimation() {
+    const bool fromMenu = DelvorMain::m_nPrevDay < 0;
+    if (fromMenu)
+        m_bAlreadyExpert = true;
+    DetermineAnimationFlags();
+    ShowMap();
+    ClearModifiers();
+    const bool changed = m_bDayChanged || m_bCountryChanged;
+    if (fromMenu || changed)
+        DelvorMain::SetReplayStage(false);
+    if (fromMenu) {
+        const DelvorPlayer* player = Player();
+        if (player && player->HasBeatenGame()) {
+            DelvorMain::m_nCurCountry = 1;
+            DelvorMain::m_nCurDay = 1;
+        } else {
+            SetCountryToLastPlayableCountry();
+            SetDayToLastPlayableDay();
+        }
+        ShowMap();
+        MapScreenReady();
+        return;
+    }
+    if (!changed) {
+        MapScreenReady();
+        return;
+    }
+    m_iAnimState = DetermineAnimStateFromFlags();
+    ModifierContainer* container = GetNewModifier();
+    Modifier* step = container->LinkNode(new ModifierDelay(0), this);
+    if (m_bBecameExpert) {
+        step = AnimTree::LinkNodeUnder(step, new ModifierFunction(this, &SceneMap::DoStateChange, std::string()));
+        if (Sprite* star = GetExpertStar(DelvorMain::m_nPrevDay))
+            step = AnimTree::LinkNodeUnder(
+                step, new ModifierFrame(BasicProperties::GetInteger("TIME_MAP_EXPERT_STAR_FRAMERATE"), 1, FRAME_FORWARD),
+                star);
+    }
+    const bool countryChanged = m_bCountryChanged;
+    if (countryChanged)
+        step = RotateGlobe(DelvorMain::m_nCurCountry > DelvorMain::m_nPrevCountry, step);
+    if (m_bNewDayOpened)
+        step = NewDayAnimation(step);
+    step = AnimTree::LinkNodeUnder(step, new ModifierFadeCircle(this, DelvorMain::m_nCurDay, !countryChanged));
+    AnimTree::LinkNodeUnder(step, new ModifierFunction(this, &SceneMap::DoMapScreenReady, std::string()));
+    SetAnimating(true);
+}
+
+Modifier* SceneMap::NewDayAnimation(Modifier* parent) {
+    Modifier* step = AnimTree::LinkNodeUnder(parent, new ModifierFunction(this, &SceneMap::DoStateChange, std::string()));
+    step = AnimTree::LinkNodeUnder(step, new ModifierDelay(BasicProperties::GetInteger("TIME_MAP_NEWDAY_CIRCLE")));
+    // The highlight is made by the step before; the fade finds it by the scene.
+    step = AnimTree::LinkNodeUnder(step, new ModifierFunction(this, &SceneMap::DoStateChange, std::string()));
+    return step;
+}
+
+void SceneMap::MapScreenReady() {
+    if (DelvorMain::ShouldReplayStage()) {
+        DoReplayStageAnimation();
+        return;
+    }
+    SetAnimating(false);
+    m_bAlreadyExpert = true;
+}
+
+void SceneMap::DoMapScreenReady(BaseObject* scene, BaseObject*) {
+    if (SceneMap* self = Self(scene))
+        self->MapScreenReady();
+}
+
+void SceneMap::DoReplayStageAnimation() {
+    SetAnimating(true);
+    StartSparkle(false);
+    ModifierContainer* container = GetNewModifier();
+    Modifier* delay =
+        container->LinkNode(new ModifierDelay(BasicProperties::GetInteger("TIME_MAP_SCENE_REPLAY_STAGE")), this);
+    AnimTree::LinkNodeUnder(delay, new ModifierFunction(this, &SceneMap::DoStartGame, std::string()));
+}
+
+void SceneMap::DoStartGame(BaseObject* scene, BaseObject*) {
+    if (SceneMap* self = Self(scene))
+        self->StartGame();
+}
+
+// ---- the globe
+
+Modifier* SceneMap::RotateGlobe(bool forward, Modifier* parent) {
+    const bool alone = parent == nullptr;
+    if (alone) {
+        ShowMap();
+        parent = GetNewModifier()->LinkNode(new ModifierDelay(0), this);
+        m_iAnimState = STATE_LEAVING;
+        DetermineAnimationFlags();
+    }
+    const int from = alone ? DelvorMain::m_nCurCountry : -1;
+    const int to = alone ? DelvorMain::m_nCurCountry + (forward ? 1 : -1) : -1;
+    Modifier* step = AnimTree::LinkNodeUnder(parent, new ModifierFunction(this, &SceneMap::DoStateChange, std::string()));
+    if (m_spPlane) {
+        step = AnimTree::LinkNodeUnder(step, new ModifierVisible(true), m_spPlane.Get());
+    }
+    step = AnimTree::LinkNodeUnder(step, new ModifierGlobeRotate(this, forward, from, to));
+    step = AnimTree::LinkNodeUnder(step, new ModifierFunction(this, &SceneMap::DoStateChange, std::string()));
+    if (!alone)
+        return step;
+    // A country finished to its last day starts again at day 1.
+    const int target = std::clamp(to, 1, COUNTRY_COUNT);
+    int day = GetLastPlayableDay(target);
+    if (day == DelvorMain::GetMaxDayForCountry(target))
+        day = 1;
+    step = AnimTree::LinkNodeUnder(step, new ModifierFadeCircle(this, day, true));
+    return AnimTree::LinkNodeUnder(step, new ModifierFunction(this, &SceneMap::DoEnableButtons, std::string()));
+}
+
+void SceneMap::ShowGlobeFrame(int frame) {
+    m_iGlobeFrame = std::clamp(frame, 0, GLOBE_FRAMES[COUNTRY_COUNT]);
+    if (!m_spGlobe)
+        return;
+    if (Image* image = MapImage(Numbered("GLOBE_SPIN_%02d", m_iGlobeFrame)))
+        m_spGlobe->SetImage(image);
+}
+
+void SceneMap::DoEnableButtons(BaseObject* scene, BaseObject*) {
+    if (SceneMap* self = Self(scene))
+        self->SetAnimating(false);
+}
+
+void SceneMap::OnGlobeForward(BaseObject* scene, BaseObject*) {
+    SceneMap* self = Self(scene);
+    if (!self || self->m_bAnimating || DelvorMain::m_nCurCountry >= COUNTRY_COUNT ||
+        !IsLevelOpen(DelvorMain::m_nCurCountry + 1, 1))
+        return;
+    self->SetAnimating(true);
+    self->ClearModifiers();
+    self->RotateGlobe(true, nullptr);
+}
+
+void SceneMap::OnGlobeBack(BaseObject* scene, BaseObject*) {
+    SceneMap* self = Self(scene);
+    if (!self || self->m_bAnimating || DelvorMain::m_nCurCountry <= 1 || !IsLevelOpen(DelvorMain::m_nCurCountry - 1, 1))
+        return;
+    self->SetAnimating(true);
+    self->ClearModifiers();
+    self->RotateGlobe(false, nullptr);
+}
+
+// ---- the book
+
+Modifier* SceneMap::SetupBookAnimation(Modifier* parent, int day) {
+    if (!parent) {
+        parent = GetNewModifier()->LinkNode(new ModifierDelay(0), this);
+        SetAnimating(true);
+    }
+    m_iAnimState = STATE_CIRCLE;
+    Modifier* step = AnimTree::LinkNodeUnder(parent, new ModifierFadeCircle(this, day, true));
+    return AnimTree::LinkNodeUnder(step, new ModifierFunction(this, &SceneMap::DoEnableButtons, std::string()));
+}
+
+void SceneMap::OnBookButton(BaseObject* scene, BaseObject* sender) {
+    SceneMap* self = Self(scene);
+    auto* button = DynamicCast<GameNode>(sender);
+    if (!self || self->m_bAnimating || !button)
+        return;
+    const int day = button->GetTag();
+    if (day < 1 || day > DelvorMain::GetMaxDayForCountry(DelvorMain::m_nCurCountry) ||
+        !IsLevelOpen(DelvorMain::m_nCurCountry, day))
+        return;
+    if (day == DelvorMain::m_nCurDay) {
+        self->StartGame();
+        return;
+    }
+    DelvorMain::m_nCurDay = day;
+    self->SetupBookAnimation(nullptr, day);
+}
+
+void SceneMap::CircleDay(int day) {
+    DelvorMain::m_nCurDay = day;
+    DelvorMain::m_nPrevDay = day;
+    Button* button = GetDayButton(day);
+    if (!m_spCircle || !button)
+        return;
+    m_spCircle->SetX(button->GetX() + static_cast<float>(BasicProperties::GetInteger("MAP_CIRCLE_X")));
+    m_spCircle->SetY(button->GetY() + static_cast<float>(BasicProperties::GetInteger("MAP_CIRCLE_Y")));
+    m_spCircle->SetVisible(true);
+}
+
+Button* SceneMap::GetDayButton(int day) const {
+    return day >= 1 && day <= DAY_COUNT ? m_aspDays[day - 1].Get() : nullptr;
+}
+
+Sprite* SceneMap::GetExpertStar(int day) const {
+    return day >= 1 && day <= DAY_COUNT ? m_aspStars[day - 1].Get() : nullptr;
+}
+
+void SceneMap::ShowBook(bool show) {
+    const int country = DisplayCountry();
+    if (m_spBook) {
+        if (Image* photo = MapImage("BOOK_IMAGE_" + CountryKey(country)))
+            m_spBook->SetImage(photo);
+        m_spBook->SetVisible(show);
+    }
+    if (m_spCountry) {
+        m_spCountry->SetText(BasicProperties::GetString(Numbered("TITLE_MAP_COUNTRY%d", country)));
+        m_spCountry->SetVisible(show);
+    }
+    if (m_spDescription) {
+        m_spDescription->SetText(BasicProperties::GetString(Numbered("DESC_MAP_COUNTRY%d", country)));
+        m_spDescription->SetVisible(show);
+    }
+}
+
+void SceneMap::ShowDayButtons() {
+    const int country = DisplayCountry();
+    const int last = DelvorMain::GetMaxDayForCountry(country);
+    for (int day = 1; day <= DAY_COUNT; ++day) {
+        Button* button = GetDayButton(day);
+        if (!button)
+            continue;
+        button->SetVisible(day <= last);
+        // A day just opened stays shut until its animation shows it.
+        button->SetEnabled(IsLevelOpen(country, day) && GetShowNewDayEnabled(country, day));
+    }
+}
+
+void SceneMap::ShowExpertStars() {
+    const int country = DisplayCountry();
+    const DelvorPlayer* player = Player();
+    for (int day = 1; day <= DAY_COUNT; ++day) {
+        Sprite* star = GetExpertStar(day);
+        if (!star)
+            continue;
+        const bool expert = player && player->IsExpertAtLevel(country, day);
+        star->SetVisible(expert && ShowThisDayAsExpert(country, day));
+        if (expert)
+            star->SetCurrentFrame(0);
+    }
+}
+
+void SceneMap::ShowMap() {
+    const int country = DisplayCountry();
+    ShowGlobeFrame(GLOBE_FRAMES[country]);
+    if (m_spSpot) {
+        if (Image* spot = MapImage("GLOBE_SPOT_" + CountryKey(country)))
+            m_spSpot->SetImage(spot);
+        const float size = m_spGlobe ? m_spGlobe->GetWidth() : 0.0f;
+        m_spSpot->SetX(size * 0.5f - m_spSpot->GetWidth() * 0.5f);
+        m_spSpot->SetY(size * 0.5f - m_spSpot->GetHeight());
+        m_spSpot->SetVisible(true);
+    }
+    if (m_spPlane) {
+        const float size = m_spGlobe ? m_spGlobe->GetWidth() : 0.0f;
+        m_spPlane->SetX(size * 0.5f + 46.0f);
+        m_spPlane->SetY(size * 0.5f - 44.0f);
+        m_spPlane->SetVisible(true);
+    }
+    ShowBook(true);
+    ShowDayButtons();
+    ShowExpertStars();
+    if (m_spCircle) {
+        const int day = DelvorMain::m_nCurDay;
+        Button* button = GetDayButton(day);
+        m_spCircle->SetVisible(button && day >= 1 && IsLevelOpen(country, day) && GetShowNewDayEnabled(country, day));
+        if (button) {
+            m_spCircle->SetX(button->GetX() + static_cast<float>(BasicProperties::GetInteger("MAP_CIRCLE_X")));
+            m_spCircle->SetY(button->GetY() + static_cast<float>(BasicProperties::GetInteger("MAP_CIRCLE_Y")));
+        }
+        m_spCircle->SetAlpha(255);
+    }
+    EnableGlobeButtons(country);
+}
+
+// ---- buttons
+
+void SceneMap::EnableButton(Button* button, bool enabled) {
+    if (button)
+        button->SetEnabled(enabled);
+}
+
+void SceneMap::EnableGlobeButtons(int country) {
+    EnableButton(m_spForward.Get(), country < COUNTRY_COUNT && IsLevelOpen(country + 1, 1) && !m_bAnimating);
+    EnableButton(m_spBackward.Get(), country > 1 && IsLevelOpen(country - 1, 1) && !m_bAnimating);
+}
+
+void SceneMap::SetAnimating(bool animating) {
+    m_bAnimating = animating;
+    if (animating) {
+        EnableButton(m_spForward.Get(), false);
+        EnableButton(m_spBackward.Get(), false);
+    } else {
+        EnableGlobeButtons(DelvorMain::m_nCurCountry);
+    }
+    EnableButton(m_spBack.Get(), !animating);
+    EnableButton(m_spPlay.Get(), !animating);
+}
+
+ModifierContainer* SceneMap::GetNewModifier() { return NewContainer(m_spAnimation); }
+
+void SceneMap::ClearModifiers() { ClearContainer(m_spAnimation); }
+
+void SceneMap::OnBackClick(BaseObject* scene, BaseObject*) {
+    SceneMap* self = Self(scene);
+    if (self && self->m_bAnimating)
+        return;
+    if (ResourceManager* resources = ResourceManager::g_Instance) {
+        resources->ClearLoadProgress();
+        resources->WaitingFor("sceneselection");
+    }
+    EnterWithTransition("SCENE_SELECTION");
+}
+
+void SceneMap::OnPlayClick(BaseObject* scene, BaseObject*) {
+    SceneMap* self = Self(scene);
+    if (self && !self->m_bAnimating)
+        self->StartGame();
+}
+
+// ---- starting a day
+
+void SceneMap::StartGame() {
+    ClampPlayPosition();
+    const int country = DelvorMain::m_nCurCountry;
+    std::string levelSection;
+    DelvorMain::GetCountrySpecificSection(country, levelSection);
+    if (ResourceManager* resources = ResourceManager::g_Instance) {
+        resources->ClearLoadProgress();
+        resources->WaitingFor("scenegame");
+        resources->WaitingFor("delvor");
+        resources->WaitingFor(levelSection);
+    }
+    SceneManager* scenes = SceneManager::g_Instance;
+    if (!scenes)
+        return;
+    std::string previous;
+    if (DelvorMain::GetPrevCountryName(previous) && scenes->GetScene(previous)) {
+        scenes->RemoveScene(previous);
+        if (DelvorMain::m_nPrevCountry != country && ResourceManager::g_Instance) {
+            std::string old;
+            DelvorMain::GetCountrySpecificSection(DelvorMain::m_nPrevCountry, old);
+            ResourceManager::g_Instance->RemoveSection(old, true);
+        }
+    }
+    DelvorMain::m_nPrevCountry = -1;
+    DelvorMain::m_nPrevDay = -1;
+    const DelvorPlayer* constPlayer = Player();
+    m_bAlreadyExpert = constPlayer && constPlayer->IsExpertAtLevel(country, DelvorMain::m_nCurDay);
+    std::string story;
+    DelvorPlayer* player = Player();
+    if (DelvorMain::m_nCurDay == 1 && player && player->ShouldShowStory(2 * country - 1, story, false) &&
+        scenes->GetScene(story)) {
+        EnterWithTransition(story);
+        return;
+    }
+    DelvorMain::GetCurCountryName(m_strLevel);
+    if (!scenes->GetScene(m_strLevel) && !scenes->CreateScene(m_strLevel)) {
+        // A day without data stays closed rather than leave the player nowhere.
+        Platform::OutputDebugStringFormat("map: no level \"%s\" to start\n", m_strLevel.c_str());
+        SetAnimating(false);
+        return;
+    }
+    EnterWithTransition(m_strLevel);
+}
+
+// ---- sparkles
+
+void SceneMap::StartSparkle(bool start) {
+    ClearContainer(m_spSparkle);
+    if (!start)
+        return;
+    int present[SPARKLE_COUNT];
+    int count = 0;
+    for (int i = 0; i < SPARKLE_COUNT; ++i) {
+        if (m_aspSparkles[i])
+            present[count++] = i;
+    }
+    if (count == 0)
+        return;
+    Random* random = Random::Instance();
+    const int delayMs = random->GetInt(700, 2800);
+    Sprite* sparkle = m_aspSparkles[present[random->GetInt(0, count)]].Get();
+    const int spot = random->GetInt(0, kSparkleSpotCount);
+    sparkle->SetX(static_cast<float>(kSparkleSpots[spot][0]));
+    sparkle->SetY(static_cast<float>(kSparkleSpots[spot][1]));
+    ModifierContainer* container = NewContainer(m_spSparkle);
+    Modifier* delay = container->LinkNode(new ModifierDelay(delayMs), this);
+    AnimTree::LinkNodeUnder(delay, new ModifierVisible(true), sparkle);
+    AnimTree::LinkNodeUnder(delay, new ModifierFrame(kSparkleFrameTime, 1, FRAME_FORWARD), sparkle);
+    Modifier* second = AnimTree::LinkNodeUnder(delay, new ModifierFrame(kSparkleFrameTime, 1, FRAME_SWITCH), sparkle);
+    AnimTree::LinkNodeUnder(second, new ModifierFunction(this, &SceneMap::DoSparkleFinished, std::string()));
+}
+
+void SceneMap::OnSparkleFinished() {
+    for (const auto& sparkle : m_aspSparkles) {
+        if (sparkle)
+            sparkle->SetVisible(false);
+    }
+    StartSparkle(true);
+}
+
+void SceneMap::DoSparkleFinished(BaseObject* scene, BaseObject*) {
+    if (SceneMap* self = Self(scene))
+        self->OnSparkleFinished();
+}
