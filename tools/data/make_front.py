@@ -407,7 +407,7 @@ def map_pieces():
 
 TROPHY_W, TROPHY_H = 96, 120
 TROPHY_COLUMNS = (127, 277, 427, 577)
-TROPHY_ROWS = (50, 192, 334)
+TROPHY_ROWS = (46, 182, 318)
 SHELVES = tuple(y + TROPHY_H for y in TROPHY_ROWS)
 
 
@@ -425,7 +425,7 @@ def trophy_room_background(rng):
     plaque = rounded_panel(150, 26, 8, [(0.0, UMBER), (1.0, UMBER_DEEP)], GOLD_DARK, 2)
     img.paste(plaque, (TROPHY_COLUMNS[3] + TROPHY_W // 2 - 75, SHELVES[2] + 1), plaque)
     panel = rounded_panel(640, 40, 12, [(0.0, UMBER_DEEP), (1.0, (30, 16, 10))], GOLD_DARK, 2)
-    img.paste(panel, (80, 480), panel)
+    img.paste(panel, (80, 476), panel)
     typeface = font("DejaVuSerif-Bold.ttf", 26)
     glyphs, _ = text_mask("Trophy Room", typeface)
     x = (W - glyphs.width) // 2
@@ -448,7 +448,7 @@ def trophy_frames(source):
             glow = glow.filter(ImageFilter.GaussianBlur(4)).point(lambda v: min(255, v * 2))
             cell.paste(Image.new("RGBA", cell.size, GOLD_LIGHT + (255,)), (0, 0), glow)
         if k < 2:
-            shape = Image.new("RGBA", art.size, ((92, 62, 46) if k == 1 else (58, 36, 26)) + (255,))
+            shape = Image.new("RGBA", art.size, ((120, 84, 60) if k == 1 else (92, 62, 46)) + (255,))
             shape.putalpha(alpha)
             cell.alpha_composite(shape, (4, 4))
         else:
@@ -548,8 +548,8 @@ def ancient_scene(pieces):
     for k, (_, x, y) in enumerate(pieces, 1):
         rows.append('    <Sprite %s/>' % attrs(name="MAP_PIECE_%d" % k, image="MAP_PIECE_%d" % k, section="sceneancientmap",
                                                  x=MAP_X + x, y=MAP_Y + y, visible="false"))
-    rows += ['    <Label %s/>' % attrs(name="LABEL_TEXT", font="FONT_TEXT", section="default", x=400, y=396, width=560,
-                                      height=70, anchorpoint="top", alignh="center", wrapstyle="wordwrap", visible="false"),
+    rows += ['    <Label %s/>' % attrs(name="LABEL_TEXT", font="FONT_TEXT", section="default", x=400, y=408, width=560,
+                                      height=56, anchorpoint="top", alignh="center", wrapstyle="wordwrap", visible="false"),
              '    ' + button_node("BUTTON_CONTINUE", "BUTTON_CONTINUE", 320, 520),
              '  </Vector>', '</SceneAncientMap>']
     return rows
@@ -565,7 +565,7 @@ def trophy_scene():
     rows += ['    <Label %s/>' % attrs(name="TROPHY12_TEXT", font="FONT_SMALL", section="default",
                                       x=TROPHY_COLUMNS[3] + TROPHY_W // 2, y=SHELVES[2] + 3, width=140, height=22,
                                       anchorpoint="top", alignh="center", wrapstyle="truncate"),
-             '    <Label %s/>' % attrs(name="ROLLOVER_TEXT", font="FONT_SMALL", section="default", x=400, y=489, width=620,
+             '    <Label %s/>' % attrs(name="ROLLOVER_TEXT", font="FONT_SMALL", section="default", x=400, y=485, width=620,
                                       height=24, anchorpoint="top", alignh="center", wrapstyle="truncate"),
              '    ' + button_node("BUTTON_OK", "BUTTON_OK", 320, 532),
              '  </Vector>', '</SceneTrophy>']
