@@ -241,7 +241,9 @@ void SceneSelection::OnPlayClick(BaseObject*, BaseObject*) {
                        ? DynamicCast<DelvorPlayer>(PlayerManager::g_Instance->GetCurrentPlayer())
                        : nullptr;
     std::string story;
-    if (player && player->ShouldShowStory(0, story, false))
+    // A story is entered only when its scene could be made.
+    if (player && player->ShouldShowStory(0, story, false) && SceneManager::g_Instance &&
+        SceneManager::g_Instance->GetScene(story))
         next = story;
     EnterWithTransition(next);
 }

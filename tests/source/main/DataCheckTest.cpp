@@ -315,6 +315,14 @@ TEST_F(GameData, TheManifestStartsTheGameInOrderOnReadableFiles) {
     }
 }
 
+TEST_F(GameData, EverySectionWaitedForOnDemandIsThere) {
+    const std::vector<std::string> loaded = SectionsOf(Command("resourcemanager"), "loadsections");
+    for (const char* section : gamedata::kOnDemandSections) {
+        EXPECT_NE(ResourceManager::g_Instance->GetSection(section), nullptr) << section;
+        EXPECT_EQ(std::count(loaded.begin(), loaded.end(), section), 0) << section << " waits for its scene";
+    }
+}
+
 TEST_F(GameData, EveryResourceOfEverySectionLoads) {
     for (const char* section : gamedata::kSections)
         EXPECT_NE(ResourceManager::g_Instance->GetSection(section), nullptr) << section;

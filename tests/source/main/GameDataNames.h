@@ -28,6 +28,13 @@ inline const std::vector<const char*> kSections = {
     "trophy_ingame",
 };
 
+// Sections the front-end scenes queue and wait for when they are entered,
+// not at start: the globe map, the vignettes, the ancient map, the trophies.
+inline const std::vector<const char*> kOnDemandSections = {
+    "scenemap", "story",   "story_intro", "story_1",         "story_2",     "story_3",
+    "story_4",  "story_5", "story_6",     "story_7",         "sceneancientmap", "trophy_room",
+};
+
 enum class Kind { Image, Font, Sound, Stream };
 
 struct Resource {
