@@ -318,14 +318,15 @@ def god_ray(shift):
         a = math.radians(k * 360 / 14 + shift)
         b = math.radians(k * 360 / 14 + shift + 9)
         d.polygon([(cx, cy), (cx + 600 * math.cos(a), cy + 600 * math.sin(a)), (cx + 600 * math.cos(b), cy + 600 * math.sin(b))],
-                  fill=120)
+                  fill=200)
     fade = Image.new("L", img.size, 0)
     fd = ImageDraw.Draw(fade)
     for y in range(img.height):
         fd.line((0, y, W, y), fill=int(255 * max(0.0, 1.0 - y / img.height) ** 0.7))
     mask = ImageChops.multiply(mask.filter(ImageFilter.GaussianBlur(10)), fade)
-    img.paste(Image.new("RGBA", img.size, GOLD_LIGHT + (255,)), (0, 0), mask)
-    return img
+    rays = Image.new("RGBA", img.size, (255, 236, 170, 255))
+    rays.putalpha(mask)
+    return rays
 
 
 # ---- the ancient map
@@ -446,7 +447,9 @@ def trophy_frames(source):
             glow = Image.new("L", (TROPHY_W, TROPHY_H), 0)
             glow.paste(alpha, (4, 4))
             glow = glow.filter(ImageFilter.GaussianBlur(4)).point(lambda v: min(255, v * 2))
-            cell.paste(Image.new("RGBA", cell.size, GOLD_LIGHT + (255,)), (0, 0), glow)
+            halo = Image.new("RGBA", cell.size, GOLD_LIGHT + (255,))
+            halo.putalpha(glow)
+            cell.alpha_composite(halo)
         if k < 2:
             shape = Image.new("RGBA", art.size, ((120, 84, 60) if k == 1 else (92, 62, 46)) + (255,))
             shape.putalpha(alpha)
