@@ -51,6 +51,7 @@
 #include "source/main/DelvorMain.h"
 #include "source/scenes/DVUpgradeHandler.h"
 #include "source/scenes/DelvorUpgrade.h"
+#include "source/scenes/SceneStory.h"
 #include "tests/source/main/GameDataNames.h"
 
 using namespace ZQ2;
@@ -312,6 +313,42 @@ TEST_F(GameData, TheManifestStartsTheGameInOrderOnReadableFiles) {
         if (std::string(section) != "splash") {
             EXPECT_EQ(std::count(loaded.begin(), loaded.end(), section), 1) << section;
         }
+    }
+}
+
+// Every vignette has its scene, and the scene each leads on to is there
+// (a level only needs its name: the levels are the campaign's).
+TEST_F(GameData, EveryVignetteAndTheSceneItLeadsToAreThere) {
+    PropertyNode* scenes = DataManager::g_Instance->GetScenes();
+    for (int id = 0; id <= 15; ++id) {
+        std::string name;
+        SceneStory::GetStoryNameFromID(id, name);
+        ASSERT_TRUE(scenes->HasProperty(name)) << name;
+        PropertyNode* story = scenes->GetNode(name);
+        EXPECT_EQ(story->GetTypeName(), "SceneStory") << name;
+        const std::string next = story->GetPropString("next_scene");
+        int country = 0;
+        int day = 0;
+        if (next.rfind("LEVEL", 0) == 0) {
+            EXPECT_TRUE(DelvorMain::GetCountryAndDayFromName(next, country, day)) << name << " -> " << next;
+            EXPECT_EQ(day, 1) << name << " -> " << next;
+        } else {
+            EXPECT_TRUE(scenes->HasProperty(next)) << name << " -> \"" << next << "\"";
+        }
+    }
+    ASSERT_TRUE(scenes->HasProperty("STORY7_1A"));
+    EXPECT_EQ(SceneStory::GetStoryIDFromName("STORY7_1A"), 13);
+    EXPECT_TRUE(scenes->HasProperty(scenes->GetNode("STORY7_1A")->GetPropString("next_scene")));
+}
+
+// Each counted trophy needs more artifacts than the one before, so that the
+// highest trophy of a count is the last one reached.
+TEST_F(GameData, TheTrophiesNeedAscendingCounts) {
+    int before = 0;
+    for (int n = 1; n <= 11; ++n) {
+        const int need = BasicProperties::GetInteger("TROPHY_NUM_ARTIFACTS_" + std::to_string(n));
+        EXPECT_GT(need, before) << n;
+        before = need;
     }
 }
 
