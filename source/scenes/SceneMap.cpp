@@ -7,7 +7,6 @@
 #include "engine/core/Random.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/PlayerManager.h"
-#include "engine/modifier/ModifierAlpha.h"
 #include "engine/modifier/ModifierContainer.h"
 #include "engine/modifier/ModifierDelay.h"
 #include "engine/modifier/ModifierFrame.h"
@@ -26,9 +25,6 @@
 #include "source/main/DelvorMain.h"
 #include "source/main/DelvorPlayer.h"
 #include "source/scenes/DVUpgradeHandler.h"
-#include "source/scenes/ModifierFadeCircle.h"
-#include "source/scenes/ModifierGlobeRotate.h"
-#include "source/scenes/SceneStory.h"
 
 using namespace ZQ2;
 
@@ -37,6 +33,7 @@ const RTTI SceneMap::rtti("SceneMap", SceneMap::rttis);
 
 ObjectInitializer SceneMap::m_ObjectInitializer("SceneMap", &SceneMap::OnData);
 
+const char* const SceneMap::SECTION = "scenemap";
 const int SceneMap::GLOBE_FRAMES[COUNTRY_COUNT + 1] = {0, 1, 5, 17, 29, 35, 39, 42};
 
 bool SceneMap::m_bAlreadyExpert = false;
@@ -44,36 +41,11 @@ std::string SceneMap::m_strLevel = "LEVEL1_1";
 
 namespace {
 
-const char* const kSection = "scenemap";
 // Where the sparkles of the map glint: on the globe's rim and the book's edge.
 constexpr int kSparkleSpots[][2] = {{72, 150}, {300, 118}, {336, 260}, {110, 380}, {250, 404},
                                     {430, 70}, {760, 96},  {452, 300}, {742, 330}, {600, 52}};
 constexpr int kSparkleSpotCount = static_cast<int>(sizeof kSparkleSpots / sizeof kSparkleSpots[0]);
 constexpr int kSparkleFrameTime = 45;
-
-DelvorPlayer* Player() { return DelvorPlayer::GetCurrent(); }
-
-std::string CountryKey(int country) {
-    std::string name;
-    DelvorMain::GetCountryResourceName(country, name);
-    return name;
-}
-
-Image* MapImage(const std::string& name) {
-    ResourceManager* resources = ResourceManager::g_Instance;
-    return resources ? resources->GetImage(name, kSection) : nullptr;
-}
-
-std::string Numbered(const char* format, int n) {
-    char text[48];
-    std::snprintf(text, sizeof text, format, n);
-    return text;
-}
-
-SceneMap* Self(BaseObject* scene) { return DynamicCast<SceneMap>(scene); }
-
-// Before the flight to a new country the map still shows the one just left.
-int DisplayCountry() { return std::clamp(SceneMap::GetCountryToDisplay(), 1, SceneMap::COUNTRY_COUNT); }
 
 }  // namespace
 
@@ -86,6 +58,29 @@ SceneMap::~SceneMap() {
 }
 
 BaseObject* SceneMap::OnData(AbstractProperty* data) { return new SceneMap(data); }
+
+DelvorPlayer* SceneMap::Player() { return DelvorPlayer::GetCurrent(); }
+
+std::string SceneMap::CountryKey(int country) {
+    std::string name;
+    DelvorMain::GetCountryResourceName(country, name);
+    return name;
+}
+
+Image* SceneMap::MapImage(const std::string& name) {
+    ResourceManager* resources = ResourceManager::g_Instance;
+    return resources ? resources->GetImage(name, SECTION) : nullptr;
+}
+
+std::string SceneMap::Numbered(const char* format, int n) {
+    char text[48];
+    std::snprintf(text, sizeof text, format, n);
+    return text;
+}
+
+// Before the flight to a new country the map still shows the one just left.
+int SceneMap::DisplayCountry() { return std::clamp(GetCountryToDisplay(), 1, COUNTRY_COUNT); }
+
 
 void SceneMap::Initialize() {
     SceneDelvor::Initialize();
@@ -149,7 +144,7 @@ void SceneMap::ClampPlayPosition() {
 
 void SceneMap::OnActivate() {
     // The map's own pictures are set up on its first activation.
-    DelvorMain::WaitForSection(kSection);
+    DelvorMain::WaitForSection(SECTION);
     SceneDelvor::OnActivate();
     SceneManager* scenes = SceneManager::g_Instance;
     std::string previous;
@@ -160,7 +155,7 @@ void SceneMap::OnActivate() {
         SoundManager::g_Instance->SetStreamVolumeTimed(0.0f, 500);
     ModifierContainer* music = NewContainer(m_spMusic);
     Modifier* delay = music->LinkNode(new ModifierDelay(500), this);
-    Modifier* stinger = AnimTree::LinkNodeUnder(delay, new ModifierSound("SOUND_MAP_STINGER", kSection, false));
+    Modifier* stinger = AnimTree::LinkNodeUnder(delay, new ModifierSound("SOUND_MAP_STINGER", SECTION, false));
     AnimTree::LinkNodeUnder(stinger, new ModifierFunction(this, &SceneMap::DoStingerFinished, std::string()));
     SetupMapAnimation();
     if (!DelvorMain::ShouldReplayStage())
@@ -243,377 +238,6 @@ bool SceneMap::ShowThisDayAsExpert(int country, int day) const {
     return m_bAlreadyExpert;
 }
 
-// ---- flags and states
-
-void SceneMap::DetermineAnimationFlags() {
-    const int prevCountry = DelvorMain::m_nPrevCountry;
-    const int prevDay = DelvorMain::m_nPrevDay;
-    m_bDayChanged = prevDay >= 1 && prevDay != DelvorMain::m_nCurDay;
-    m_bCountryChanged = prevDay >= 0 && prevCountry >= 1 && prevCountry != DelvorMain::m_nCurCountry;
-    const bool changed = m_bDayChanged || m_bCountryChanged;
-    const DelvorPlayer* player = Player();
-    m_bBecameExpert = changed && !m_bAlreadyExpert && player && player->IsExpertAtLevel(prevCountry, prevDay);
-    const bool opened =
-        changed && player && player->GetMoneyTotal(DelvorMain::m_nCurCountry, DelvorMain::m_nCurDay) == 0;
-    m_bNewDayOpened = opened;
-    m_bShowNewDay = !opened;
-}
-
-int SceneMap::DetermineAnimStateFromFlags() const {
-    if (m_bBecameExpert)
-        return STATE_EXPERT_STAR;
-    if (m_bCountryChanged)
-        return STATE_LEAVING;
-    if (m_bNewDayOpened)
-        return STATE_NEW_DAY;
-    if (m_bDayChanged)
-        return STATE_CIRCLE;
-    return STATE_IDLE;
-}
-
-void SceneMap::OnStateChange() {
-    switch (m_iAnimState) {
-        case STATE_EXPERT_STAR:
-            if (Sprite* star = GetExpertStar(DelvorMain::m_nPrevDay)) {
-                star->SetCurrentFrame(0);
-                star->SetVisible(true);
-            }
-            m_bAlreadyExpert = true;
-            m_bBecameExpert = false;
-            m_iAnimState = DetermineAnimStateFromFlags();
-            break;
-        case STATE_LEAVING:
-            if (m_spSpot)
-                m_spSpot->SetVisible(false);
-            ShowBook(false);
-            if (m_spCircle)
-                m_spCircle->SetVisible(false);
-            m_iAnimState = STATE_ARRIVING;
-            break;
-        case STATE_ARRIVING:
-            m_bCountryChanged = false;
-            ShowMap();
-            if (m_spSpot)
-                m_spSpot->SetVisible(true);
-            if (m_spPlane)
-                m_spPlane->SetVisible(true);
-            m_iAnimState = DetermineAnimStateFromFlags();
-            break;
-        case STATE_NEW_DAY:
-            if (Button* button = GetDayButton(DelvorMain::m_nCurDay)) {
-                if (!m_spHighlight) {
-                    m_spHighlight = new Sprite(0.0f, 0.0f, button->GetImage());
-                    GameTree::LinkNodeUnder(button, m_spHighlight.Get());
-                } else if (m_spHighlight->GetParent() != button) {
-                    GameTree::LinkNodeUnder(button, m_spHighlight.Get());
-                }
-                m_spHighlight->SetImage(button->GetImage());
-                m_spHighlight->SetCurrentFrame(2);
-                m_spHighlight->SetAlpha(0);
-                m_spHighlight->SetVisible(true);
-                m_spHighlight->AddModifier(
-                    new ModifierAlpha(0, 255, BasicProperties::GetInteger("TIME_MAP_NEWDAY_FADE")));
-            }
-            m_iAnimState = STATE_NEW_DAY_SHOWN;
-            break;
-        case STATE_NEW_DAY_SHOWN:
-            m_bNewDayOpened = false;
-            m_bShowNewDay = true;
-            if (m_spHighlight)
-                m_spHighlight->SetVisible(false);
-            ShowBook(true);
-            ShowDayButtons();
-            m_iAnimState = DetermineAnimStateFromFlags();
-            break;
-        case STATE_CIRCLE:
-            CircleDay(DelvorMain::m_nCurDay);
-            if (m_spCircle) {
-                m_spCircle->SetCurrentFrame(0);
-                m_spCircle->SetAlpha(255);
-            }
-            m_iAnimState = STATE_IDLE;
-            break;
-        default:
-            break;
-    }
-}
-
-void SceneMap::DoStateChange(BaseObject* scene, BaseObject*) {
-    if (SceneMap* self = Self(scene))
-        self->OnStateChange();
-}
-
-// ---- the animation of the day just played
-
-void SceneMap::SetupMapAnimation() {
-    const bool fromMenu = DelvorMain::m_nPrevDay < 0;
-    if (fromMenu)
-        m_bAlreadyExpert = true;
-    DetermineAnimationFlags();
-    ShowMap();
-    ClearModifiers();
-    const bool changed = m_bDayChanged || m_bCountryChanged;
-    if (fromMenu || changed)
-        DelvorMain::SetReplayStage(false);
-    if (fromMenu) {
-        const DelvorPlayer* player = Player();
-        if (player && player->HasBeatenGame()) {
-            DelvorMain::m_nCurCountry = 1;
-            DelvorMain::m_nCurDay = 1;
-        } else {
-            SetCountryToLastPlayableCountry();
-            SetDayToLastPlayableDay();
-        }
-        ShowMap();
-        MapScreenReady();
-        return;
-    }
-    if (!changed) {
-        MapScreenReady();
-        return;
-    }
-    m_iAnimState = DetermineAnimStateFromFlags();
-    ModifierContainer* container = GetNewModifier();
-    Modifier* step = container->LinkNode(new ModifierDelay(0), this);
-    if (m_bBecameExpert) {
-        step = AnimTree::LinkNodeUnder(step, new ModifierFunction(this, &SceneMap::DoStateChange, std::string()));
-        if (Sprite* star = GetExpertStar(DelvorMain::m_nPrevDay))
-            step = AnimTree::LinkNodeUnder(
-                step, new ModifierFrame(BasicProperties::GetInteger("TIME_MAP_EXPERT_STAR_FRAMERATE"), 1, FRAME_FORWARD),
-                star);
-    }
-    const bool countryChanged = m_bCountryChanged;
-    if (countryChanged)
-        step = RotateGlobe(DelvorMain::m_nCurCountry > DelvorMain::m_nPrevCountry, step);
-    if (m_bNewDayOpened)
-        step = NewDayAnimation(step);
-    step = AnimTree::LinkNodeUnder(step, new ModifierFadeCircle(this, DelvorMain::m_nCurDay, !countryChanged));
-    AnimTree::LinkNodeUnder(step, new ModifierFunction(this, &SceneMap::DoMapScreenReady, std::string()));
-    SetAnimating(true);
-}
-
-Modifier* SceneMap::NewDayAnimation(Modifier* parent) {
-    Modifier* step = AnimTree::LinkNodeUnder(parent, new ModifierFunction(this, &SceneMap::DoStateChange, std::string()));
-    step = AnimTree::LinkNodeUnder(step, new ModifierDelay(BasicProperties::GetInteger("TIME_MAP_NEWDAY_CIRCLE")));
-    // The highlight is made by the step before; the fade finds it by the scene.
-    step = AnimTree::LinkNodeUnder(step, new ModifierFunction(this, &SceneMap::DoStateChange, std::string()));
-    return step;
-}
-
-void SceneMap::MapScreenReady() {
-    if (DelvorMain::ShouldReplayStage()) {
-        DoReplayStageAnimation();
-        return;
-    }
-    SetAnimating(false);
-    m_bAlreadyExpert = true;
-}
-
-void SceneMap::DoMapScreenReady(BaseObject* scene, BaseObject*) {
-    if (SceneMap* self = Self(scene))
-        self->MapScreenReady();
-}
-
-void SceneMap::DoReplayStageAnimation() {
-    SetAnimating(true);
-    StartSparkle(false);
-    ModifierContainer* container = GetNewModifier();
-    Modifier* delay =
-        container->LinkNode(new ModifierDelay(BasicProperties::GetInteger("TIME_MAP_SCENE_REPLAY_STAGE")), this);
-    AnimTree::LinkNodeUnder(delay, new ModifierFunction(this, &SceneMap::DoStartGame, std::string()));
-}
-
-void SceneMap::DoStartGame(BaseObject* scene, BaseObject*) {
-    if (SceneMap* self = Self(scene))
-        self->StartGame();
-}
-
-// ---- the globe
-
-Modifier* SceneMap::RotateGlobe(bool forward, Modifier* parent) {
-    const bool alone = parent == nullptr;
-    if (alone) {
-        ShowMap();
-        parent = GetNewModifier()->LinkNode(new ModifierDelay(0), this);
-        m_iAnimState = STATE_LEAVING;
-        DetermineAnimationFlags();
-    }
-    const int from = alone ? DelvorMain::m_nCurCountry : -1;
-    const int to = alone ? DelvorMain::m_nCurCountry + (forward ? 1 : -1) : -1;
-    Modifier* step = AnimTree::LinkNodeUnder(parent, new ModifierFunction(this, &SceneMap::DoStateChange, std::string()));
-    if (m_spPlane) {
-        step = AnimTree::LinkNodeUnder(step, new ModifierVisible(true), m_spPlane.Get());
-    }
-    step = AnimTree::LinkNodeUnder(step, new ModifierGlobeRotate(this, forward, from, to));
-    step = AnimTree::LinkNodeUnder(step, new ModifierFunction(this, &SceneMap::DoStateChange, std::string()));
-    if (!alone)
-        return step;
-    // A country finished to its last day starts again at day 1.
-    const int target = std::clamp(to, 1, COUNTRY_COUNT);
-    int day = GetLastPlayableDay(target);
-    if (day == DelvorMain::GetMaxDayForCountry(target))
-        day = 1;
-    step = AnimTree::LinkNodeUnder(step, new ModifierFadeCircle(this, day, true));
-    return AnimTree::LinkNodeUnder(step, new ModifierFunction(this, &SceneMap::DoEnableButtons, std::string()));
-}
-
-void SceneMap::ShowGlobeFrame(int frame) {
-    m_iGlobeFrame = std::clamp(frame, 0, GLOBE_FRAMES[COUNTRY_COUNT]);
-    if (!m_spGlobe)
-        return;
-    if (Image* image = MapImage(Numbered("GLOBE_SPIN_%02d", m_iGlobeFrame)))
-        m_spGlobe->SetImage(image);
-}
-
-void SceneMap::DoEnableButtons(BaseObject* scene, BaseObject*) {
-    if (SceneMap* self = Self(scene))
-        self->SetAnimating(false);
-}
-
-void SceneMap::OnGlobeForward(BaseObject* scene, BaseObject*) {
-    SceneMap* self = Self(scene);
-    if (!self || self->m_bAnimating || DelvorMain::m_nCurCountry >= COUNTRY_COUNT ||
-        !IsLevelOpen(DelvorMain::m_nCurCountry + 1, 1))
-        return;
-    self->SetAnimating(true);
-    self->ClearModifiers();
-    self->RotateGlobe(true, nullptr);
-}
-
-void SceneMap::OnGlobeBack(BaseObject* scene, BaseObject*) {
-    SceneMap* self = Self(scene);
-    if (!self || self->m_bAnimating || DelvorMain::m_nCurCountry <= 1 || !IsLevelOpen(DelvorMain::m_nCurCountry - 1, 1))
-        return;
-    self->SetAnimating(true);
-    self->ClearModifiers();
-    self->RotateGlobe(false, nullptr);
-}
-
-// ---- the book
-
-Modifier* SceneMap::SetupBookAnimation(Modifier* parent, int day) {
-    if (!parent) {
-        parent = GetNewModifier()->LinkNode(new ModifierDelay(0), this);
-        SetAnimating(true);
-    }
-    m_iAnimState = STATE_CIRCLE;
-    Modifier* step = AnimTree::LinkNodeUnder(parent, new ModifierFadeCircle(this, day, true));
-    return AnimTree::LinkNodeUnder(step, new ModifierFunction(this, &SceneMap::DoEnableButtons, std::string()));
-}
-
-void SceneMap::OnBookButton(BaseObject* scene, BaseObject* sender) {
-    SceneMap* self = Self(scene);
-    auto* button = DynamicCast<GameNode>(sender);
-    if (!self || self->m_bAnimating || !button)
-        return;
-    const int day = button->GetTag();
-    if (day < 1 || day > DelvorMain::GetMaxDayForCountry(DelvorMain::m_nCurCountry) ||
-        !IsLevelOpen(DelvorMain::m_nCurCountry, day))
-        return;
-    if (day == DelvorMain::m_nCurDay) {
-        self->StartGame();
-        return;
-    }
-    DelvorMain::m_nCurDay = day;
-    self->SetupBookAnimation(nullptr, day);
-}
-
-void SceneMap::CircleDay(int day) {
-    DelvorMain::m_nCurDay = day;
-    DelvorMain::m_nPrevDay = day;
-    Button* button = GetDayButton(day);
-    if (!m_spCircle || !button)
-        return;
-    m_spCircle->SetX(button->GetX() + static_cast<float>(BasicProperties::GetInteger("MAP_CIRCLE_X")));
-    m_spCircle->SetY(button->GetY() + static_cast<float>(BasicProperties::GetInteger("MAP_CIRCLE_Y")));
-    m_spCircle->SetVisible(true);
-}
-
-Button* SceneMap::GetDayButton(int day) const {
-    return day >= 1 && day <= DAY_COUNT ? m_aspDays[day - 1].Get() : nullptr;
-}
-
-Sprite* SceneMap::GetExpertStar(int day) const {
-    return day >= 1 && day <= DAY_COUNT ? m_aspStars[day - 1].Get() : nullptr;
-}
-
-void SceneMap::ShowBook(bool show) {
-    const int country = DisplayCountry();
-    if (m_spBook) {
-        if (Image* photo = MapImage("BOOK_IMAGE_" + CountryKey(country)))
-            m_spBook->SetImage(photo);
-        m_spBook->SetVisible(show);
-    }
-    if (m_spCountry) {
-        m_spCountry->SetText(BasicProperties::GetString(Numbered("TITLE_MAP_COUNTRY%d", country)));
-        m_spCountry->SetVisible(show);
-    }
-    if (m_spDescription) {
-        m_spDescription->SetText(BasicProperties::GetString(Numbered("DESC_MAP_COUNTRY%d", country)));
-        m_spDescription->SetVisible(show);
-    }
-}
-
-void SceneMap::ShowDayButtons() {
-    const int country = DisplayCountry();
-    const int last = DelvorMain::GetMaxDayForCountry(country);
-    for (int day = 1; day <= DAY_COUNT; ++day) {
-        Button* button = GetDayButton(day);
-        if (!button)
-            continue;
-        button->SetVisible(day <= last);
-        // A day just opened stays shut until its animation shows it.
-        button->SetEnabled(IsLevelOpen(country, day) && GetShowNewDayEnabled(country, day));
-    }
-}
-
-void SceneMap::ShowExpertStars() {
-    const int country = DisplayCountry();
-    const DelvorPlayer* player = Player();
-    for (int day = 1; day <= DAY_COUNT; ++day) {
-        Sprite* star = GetExpertStar(day);
-        if (!star)
-            continue;
-        const bool expert = player && player->IsExpertAtLevel(country, day);
-        star->SetVisible(expert && ShowThisDayAsExpert(country, day));
-        if (expert)
-            star->SetCurrentFrame(0);
-    }
-}
-
-void SceneMap::ShowMap() {
-    const int country = DisplayCountry();
-    ShowGlobeFrame(GLOBE_FRAMES[country]);
-    if (m_spSpot) {
-        if (Image* spot = MapImage("GLOBE_SPOT_" + CountryKey(country)))
-            m_spSpot->SetImage(spot);
-        const float size = m_spGlobe ? m_spGlobe->GetWidth() : 0.0f;
-        m_spSpot->SetX(size * 0.5f - m_spSpot->GetWidth() * 0.5f);
-        m_spSpot->SetY(size * 0.5f - m_spSpot->GetHeight());
-        m_spSpot->SetVisible(true);
-    }
-    if (m_spPlane) {
-        const float size = m_spGlobe ? m_spGlobe->GetWidth() : 0.0f;
-        m_spPlane->SetX(size * 0.5f + 46.0f);
-        m_spPlane->SetY(size * 0.5f - 44.0f);
-        m_spPlane->SetVisible(true);
-    }
-    ShowBook(true);
-    ShowDayButtons();
-    ShowExpertStars();
-    if (m_spCircle) {
-        const int day = DelvorMain::m_nCurDay;
-        Button* button = GetDayButton(day);
-        m_spCircle->SetVisible(button && day >= 1 && IsLevelOpen(country, day) && GetShowNewDayEnabled(country, day));
-        if (button) {
-            m_spCircle->SetX(button->GetX() + static_cast<float>(BasicProperties::GetInteger("MAP_CIRCLE_X")));
-            m_spCircle->SetY(button->GetY() + static_cast<float>(BasicProperties::GetInteger("MAP_CIRCLE_Y")));
-        }
-        m_spCircle->SetAlpha(255);
-    }
-    EnableGlobeButtons(country);
-}
-
 // ---- buttons
 
 void SceneMap::EnableButton(Button* button, bool enabled) {
@@ -643,7 +267,7 @@ ModifierContainer* SceneMap::GetNewModifier() { return NewContainer(m_spAnimatio
 void SceneMap::ClearModifiers() { ClearContainer(m_spAnimation); }
 
 void SceneMap::OnBackClick(BaseObject* scene, BaseObject*) {
-    SceneMap* self = Self(scene);
+    auto* self = DynamicCast<SceneMap>(scene);
     if (self && self->m_bAnimating)
         return;
     if (ResourceManager* resources = ResourceManager::g_Instance) {
@@ -654,7 +278,7 @@ void SceneMap::OnBackClick(BaseObject* scene, BaseObject*) {
 }
 
 void SceneMap::OnPlayClick(BaseObject* scene, BaseObject*) {
-    SceneMap* self = Self(scene);
+    auto* self = DynamicCast<SceneMap>(scene);
     if (self && !self->m_bAnimating)
         self->StartGame();
 }
@@ -742,6 +366,6 @@ void SceneMap::OnSparkleFinished() {
 }
 
 void SceneMap::DoSparkleFinished(BaseObject* scene, BaseObject*) {
-    if (SceneMap* self = Self(scene))
+    if (auto* self = DynamicCast<SceneMap>(scene))
         self->OnSparkleFinished();
 }

@@ -9,8 +9,11 @@
 #include "engine/core/SmartPtr.h"
 #include "source/scenes/SceneDelvor.h"
 
+class DelvorPlayer;
+
 namespace ZQ2 {
 class Button;
+class Image;
 class GameNode;
 class Label;
 class Modifier;
@@ -118,6 +121,14 @@ public:
     const std::string& GetRememberedPlayer() const { return m_strPlayer; }
 
 private:
+    static const char* const SECTION;
+    static DelvorPlayer* Player();
+    // The upper-case resource name of a country ("GREECE").
+    static std::string CountryKey(int country);
+    static ZQ2::Image* MapImage(const std::string& name);
+    static std::string Numbered(const char* format, int n);
+    static int DisplayCountry();
+
     void EnableButton(ZQ2::Button* button, bool enabled);
     void ShowBook(bool show);
     void ShowExpertStars();
