@@ -40,7 +40,7 @@ void* DelvorTrophy::QueryInterface(const ZQ2::RTTI& which) {
     return ZQ2::Sprite::QueryInterface(which);
 }
 
-void DelvorTrophy::SetTrophyRoom(SceneTrophy* room) { m_spRoom = room; }
+void DelvorTrophy::SetTrophyRoom(SceneTrophy* room) { m_pRoom = room; }
 
 void DelvorTrophy::Init(SceneTrophy* room, int index) {
     SetTrophyRoom(room);
@@ -48,15 +48,15 @@ void DelvorTrophy::Init(SceneTrophy* room, int index) {
     SetHighlightState(false);
 }
 
-void DelvorTrophy::Cleanup() { m_spRoom = nullptr; }
+void DelvorTrophy::Cleanup() { m_pRoom = nullptr; }
 
-bool DelvorTrophy::HasRollover() const { return !m_spRoom || m_spRoom->IsRolloverEnabled(); }
+bool DelvorTrophy::HasRollover() const { return !m_pRoom || m_pRoom->IsRolloverEnabled(); }
 
 // Without a room (the room was left) a trophy keeps the look it was given.
 bool DelvorTrophy::IsEarned() const {
-    if (!m_spRoom)
+    if (!m_pRoom)
         return GetCurrentFrame() >= FRAME_EARNED;
-    return m_spRoom->HasAcquiredTrophy(m_iIndex);
+    return m_pRoom->HasAcquiredTrophy(m_iIndex);
 }
 
 void DelvorTrophy::ShowUpdatedTrophy() {
@@ -66,8 +66,8 @@ void DelvorTrophy::ShowUpdatedTrophy() {
     if (m_iIndex == SceneTrophy::FINAL_TROPHY)
         revealed = !SceneTrophy::ShouldSeeEndGameTrophyAnimation();
     SetCurrentFrame(earned && revealed ? FRAME_EARNED : FRAME_NOT_EARNED);
-    if (m_iIndex == SceneTrophy::FINAL_TROPHY && m_spRoom)
-        m_spRoom->ShowTrophy12Text(earned && revealed);
+    if (m_iIndex == SceneTrophy::FINAL_TROPHY && m_pRoom)
+        m_pRoom->ShowTrophy12Text(earned && revealed);
 }
 
 void DelvorTrophy::SetHighlightState(bool on) {
@@ -82,8 +82,8 @@ void DelvorTrophy::SetHighlightState(bool on) {
         SetCurrentFrame(on ? FRAME_EARNED_LIT : FRAME_EARNED);
     else
         SetCurrentFrame(on ? FRAME_NOT_EARNED_LIT : FRAME_NOT_EARNED);
-    if (m_iIndex == SceneTrophy::FINAL_TROPHY && m_spRoom)
-        m_spRoom->ShowTrophy12Text(earned);
+    if (m_iIndex == SceneTrophy::FINAL_TROPHY && m_pRoom)
+        m_pRoom->ShowTrophy12Text(earned);
 }
 
 bool DelvorTrophy::IsInsideTrophy(float x, float y) { return Sprite::IsInside(x, y) && IsOnMask(x, y); }
@@ -96,7 +96,7 @@ bool DelvorTrophy::OnMouseMoved(const ZQ2::MouseMessageData& m) {
         return false;
     }
     SetHighlightState(true);
-    if (m_spRoom)
-        m_spRoom->ShowRolloverText(true, m_iIndex);
+    if (m_pRoom)
+        m_pRoom->ShowRolloverText(true, m_iIndex);
     return false;
 }

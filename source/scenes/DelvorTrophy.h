@@ -2,7 +2,6 @@
 // One trophy of the trophy room: four frames (not earned, not earned under
 // the pointer, earned, earned under the pointer), lit with a sound when the
 // pointer enters it once the room allows it.
-#include "engine/core/SmartPtr.h"
 #include "source/game/ClickObject.h"
 
 class SceneTrophy;
@@ -43,11 +42,13 @@ public:
     bool IsInsideTrophy(float x, float y);
 
     int GetIndex() const { return m_iIndex; }
-    SceneTrophy* GetTrophyRoom() const { return m_spRoom.Get(); }
+    SceneTrophy* GetTrophyRoom() const { return m_pRoom; }
 
 private:
     bool IsEarned() const;
 
-    ZQ2::SmartPtr<SceneTrophy> m_spRoom;
+    // Not counted: the room holds its trophies, and lets go of them (and
+    // they of it) when it is left or destroyed.
+    SceneTrophy* m_pRoom = nullptr;
     int m_iIndex = 0;
 };

@@ -13,6 +13,7 @@
 #include "engine/framework/Message.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/ImageDataOpenGL.h"
+#include "engine/io/DataManager.h"
 #include "engine/sprite/InputHandler.h"
 #include "engine/sprite/Label.h"
 #include "source/scenes/DelvorTrophy.h"
@@ -233,4 +234,37 @@ TEST_F(TrophyRoom, NoHoverWhileRevealing) {
     EXPECT_EQ(HoverSounds(), 0);
     SceneTrophy::OnOKClick(room, nullptr);
     EXPECT_EQ(DelvorMain::m_strCurScene, "SCENE_SELECTION");
+}
+
+// The room and its trophies point at each other; removed, none stays alive,
+// whether it was left during its reveal or while it still runs.
+TEST_F(TrophyRoom, ARemovedRoomLeavesNothingBehind) {
+    Found(25);
+    Leave();
+    m_Front.Run(40);
+    const size_t before = GameNode::CountLiveNodes();
+    Visit();
+    m_Front.Run(3 * kDelay / 2);
+    Leave();
+    SceneManager::g_Instance->RemoveScene("SCENE_TROPHY");
+    m_Front.Run(40);
+    EXPECT_EQ(GameNode::CountLiveNodes(), before) << "left during its reveal";
+    Visit();
+    m_Front.Run(kDelay);
+    Leave();
+    SceneManager::g_Instance->RemoveScene("SCENE_TROPHY");
+    m_Front.Run(40);
+    EXPECT_EQ(GameNode::CountLiveNodes(), before);
+}
+
+TEST_F(TrophyRoom, ARoomLetGoWithoutBeingLeftLeavesNothingBehind) {
+    const size_t before = GameNode::CountLiveNodes();
+    {
+        SmartPtr<SceneTrophy> room(DynamicCast<SceneTrophy>(DataManager::g_Instance->ConstructScene("SCENE_TROPHY")));
+        ASSERT_NE(room, nullptr);
+        room->InitScene();
+        room->InitTrophies();
+        ASSERT_EQ(room->GetTrophy(12)->GetTrophyRoom(), room.Get());
+    }
+    EXPECT_EQ(GameNode::CountLiveNodes(), before);
 }
