@@ -20,6 +20,7 @@
 #include "source/main/DelvorPlayer.h"
 #include "source/scenes/ModifierTypeText.h"
 #include "source/scenes/StoryPage.h"
+#include "source/scenes/StoryText.h"
 
 using namespace ZQ2;
 
@@ -144,6 +145,10 @@ void SceneStory::OnSkipClick(BaseObject* scene, BaseObject*) {
 }
 
 void SceneStory::DoAnimation(Label* label) {
+    // A typing cut short leaves part of the text: a page shown again types
+    // it whole.
+    if (auto* text = DynamicCast<StoryText>(label))
+        text->SetText(text->GetFullText());
     ModifierContainer* typing = NewContainer(m_spTyping);
     Modifier* delay = typing->LinkNode(new ModifierDelay(BasicProperties::GetInteger("TIME_STORY_DELAY")), this);
     Modifier* type = AnimTree::LinkNodeUnder(delay, new ModifierTypeText(label, true), label);

@@ -11,6 +11,7 @@ StoryText::StoryText(ZQ2::AbstractProperty* data) : ZQ2::Label(data) {
     ZQ2::PropertyNode* node = data ? data->ToNode() : nullptr;
     if (node && node->HasProperty("displaytype"))
         m_strDisplayType = node->GetPropString("displaytype");
+    m_strFullText = GetText();
 }
 
 ZQ2::BaseObject* StoryText::OnData(ZQ2::AbstractProperty* data) { return new StoryText(data); }

@@ -18,7 +18,10 @@ public:
 
     const std::string& GetDisplayType() const { return m_strDisplayType; }
     bool IsTyping() const { return m_strDisplayType == "typing"; }
+    // The text as the data gives it, whatever part of it typing shows now.
+    const std::string& GetFullText() const { return m_strFullText; }
 
 private:
     std::string m_strDisplayType;
+    std::string m_strFullText;
 };

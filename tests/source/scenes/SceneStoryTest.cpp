@@ -198,6 +198,18 @@ TEST(Story, PagesTypeTheirTextsAndTheLastLeadsIntoItsLevel) {
     EXPECT_EQ(DelvorMain::m_strCurScene, "LEVEL2_1");
 }
 
+TEST(Story, AStoryShownAgainTypesItsWholeTextAgain) {
+    gametest::FrontWorld front(kStories);
+    auto* story = front.Enter<SceneStory>("STORY2_1");
+    front.Run(130);
+    ASSERT_LT(PageText(story, 1)->GetText().size(), 5u);
+    SceneStory::OnSkipClick(story, nullptr);
+    front.World().Frame(0);
+    ASSERT_EQ(DelvorMain::m_strCurScene, "LEVEL2_1");
+    story = front.Enter<SceneStory>("STORY2_1");
+    ASSERT_TRUE(front.RunUntil([&] { return PageText(story, 1)->GetText() == "Hello"; }, 500));
+}
+
 TEST(Story, SkippingCountsAsSeenAndAOnePageStoryGoesOnAtTheFirstNext) {
     gametest::FrontWorld front(kStories);
     auto* story = front.Enter<SceneStory>("STORY2_1");
