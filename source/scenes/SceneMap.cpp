@@ -109,8 +109,8 @@ void SceneMap::Initialize() {
         m_spPlane = new Sprite(0.0f, 0.0f, MapImage("GLOBE_PLANE"));
         m_spPlane->SetAnchorPoint(ANCHOR_CENTER);
         m_spPlane->SetPivotPoint(ANCHOR_CENTER);
-        m_spPlane->SetScaleX(0.6f);
-        m_spPlane->SetScaleY(0.6f);
+        m_spPlane->SetScaleX(PLANE_SCALE);
+        m_spPlane->SetScaleY(PLANE_SCALE);
         m_spPlane->SetVisible(false);
         GameTree::LinkNodeUnder(m_spGlobe.Get(), m_spPlane.Get());
     }

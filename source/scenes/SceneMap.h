@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/SmartPtr.h"
+#include "engine/math/Point_t.h"
 #include "source/scenes/SceneDelvor.h"
 
 class DelvorPlayer;
@@ -30,6 +31,9 @@ public:
     static constexpr int COUNTRY_COUNT = 7;
     static constexpr int DAY_COUNT = 10;
     static constexpr int SPARKLE_COUNT = 3;
+    static constexpr float PLANE_SCALE = 0.6f;
+    // The plane's climb from beside the site over the globe, and its landing.
+    static constexpr int PLANE_FLIGHT_MS = 300;
     // The globe frame that faces each country; index 0 is before the first.
     static const int GLOBE_FRAMES[COUNTRY_COUNT + 1];
 
@@ -68,6 +72,8 @@ public:
     static void DoStingerFinished(ZQ2::BaseObject* scene, ZQ2::BaseObject* sender);
     static void DoStartGame(ZQ2::BaseObject* scene, ZQ2::BaseObject* sender);
     static void DoSparkleFinished(ZQ2::BaseObject* scene, ZQ2::BaseObject* sender);
+    static void DoPlaneFaceForward(ZQ2::BaseObject* scene, ZQ2::BaseObject* sender);
+    static void DoPlaneFaceBack(ZQ2::BaseObject* scene, ZQ2::BaseObject* sender);
 
     void DetermineAnimationFlags();
     int DetermineAnimStateFromFlags() const;
@@ -103,6 +109,10 @@ public:
     void CircleDay(int day);
     void StartSparkle(bool start);
     void OnSparkleFinished();
+    // The plane faces the way the globe turns (mirrored going back).
+    void FacePlane(bool forward);
+    // Where the plane waits beside the site, in the globe's pixels.
+    static ZQ2::Point_t<float> PlaneParking(float globeSize);
 
     bool IsAnimating() const { return m_bAnimating; }
     int GetAnimState() const { return m_iAnimState; }

@@ -10,6 +10,7 @@
 #include "engine/modifier/ModifierDelay.h"
 #include "engine/modifier/ModifierFrame.h"
 #include "engine/modifier/ModifierFunction.h"
+#include "engine/modifier/ModifierLocationLine.h"
 #include "engine/modifier/ModifierVisible.h"
 #include "engine/sprite/AnimTree.h"
 #include "engine/sprite/Button.h"
@@ -220,10 +221,22 @@ Modifier* SceneMap::RotateGlobe(bool forward, Modifier* parent) {
     const int from = alone ? DelvorMain::m_nCurCountry : -1;
     const int to = alone ? DelvorMain::m_nCurCountry + (forward ? 1 : -1) : -1;
     Modifier* step = AnimTree::LinkNodeUnder(parent, new ModifierFunction(this, &SceneMap::DoStateChange, std::string()));
+    // The plane turns to the way it flies, climbs over the globe while the
+    // globe turns beneath it, and lands beside the new site.
+    const float size = m_spGlobe ? m_spGlobe->GetWidth() : 0.0f;
+    const Point_t<float> parked = PlaneParking(size);
+    const Point_t<float> aloft{size * 0.5f, size * 0.12f};
     if (m_spPlane) {
-        step = AnimTree::LinkNodeUnder(step, new ModifierVisible(true), m_spPlane.Get());
+        step = AnimTree::LinkNodeUnder(
+            step, new ModifierFunction(this, forward ? &SceneMap::DoPlaneFaceForward : &SceneMap::DoPlaneFaceBack,
+                                       std::string()));
+        step = AnimTree::LinkNodeUnder(step, new ModifierLocationLine(parked.x, parked.y, aloft.x, aloft.y, PLANE_FLIGHT_MS, true),
+                                       m_spPlane.Get());
     }
     step = AnimTree::LinkNodeUnder(step, new ModifierGlobeRotate(this, forward, from, to));
+    if (m_spPlane)
+        step = AnimTree::LinkNodeUnder(step, new ModifierLocationLine(aloft.x, aloft.y, parked.x, parked.y, PLANE_FLIGHT_MS, true),
+                                       m_spPlane.Get());
     step = AnimTree::LinkNodeUnder(step, new ModifierFunction(this, &SceneMap::DoStateChange, std::string()));
     if (!alone)
         return step;
@@ -234,6 +247,25 @@ Modifier* SceneMap::RotateGlobe(bool forward, Modifier* parent) {
         day = 1;
     step = AnimTree::LinkNodeUnder(step, new ModifierFadeCircle(this, day, true));
     return AnimTree::LinkNodeUnder(step, new ModifierFunction(this, &SceneMap::DoEnableButtons, std::string()));
+}
+
+Point_t<float> SceneMap::PlaneParking(float globeSize) { return {globeSize * 0.5f + 46.0f, globeSize * 0.5f - 44.0f}; }
+
+void SceneMap::FacePlane(bool forward) {
+    if (!m_spPlane)
+        return;
+    m_spPlane->SetScaleX(forward ? PLANE_SCALE : -PLANE_SCALE);
+    m_spPlane->SetVisible(true);
+}
+
+void SceneMap::DoPlaneFaceForward(BaseObject* scene, BaseObject*) {
+    if (auto* self = DynamicCast<SceneMap>(scene))
+        self->FacePlane(true);
+}
+
+void SceneMap::DoPlaneFaceBack(BaseObject* scene, BaseObject*) {
+    if (auto* self = DynamicCast<SceneMap>(scene))
+        self->FacePlane(false);
 }
 
 void SceneMap::ShowGlobeFrame(int frame) {

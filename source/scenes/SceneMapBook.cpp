@@ -123,8 +123,10 @@ void SceneMap::ShowMap() {
     }
     if (m_spPlane) {
         const float size = m_spGlobe ? m_spGlobe->GetWidth() : 0.0f;
-        m_spPlane->SetX(size * 0.5f + 46.0f);
-        m_spPlane->SetY(size * 0.5f - 44.0f);
+        const Point_t<float> parked = PlaneParking(size);
+        m_spPlane->SetX(parked.x);
+        m_spPlane->SetY(parked.y);
+        m_spPlane->SetScaleX(PLANE_SCALE);
         m_spPlane->SetVisible(true);
     }
     ShowBook(true);

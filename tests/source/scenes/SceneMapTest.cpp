@@ -177,9 +177,15 @@ TEST_F(Map, TheArrowsTurnTheGlobeBetweenOpenCountriesOnly) {
     EXPECT_TRUE(Enabled(map, "GLOBE_ARROW_BACK"));
     EXPECT_TRUE(Enabled(map, "BUTTON_PLAY"));
 
-    // Back to Greece, whose days are all won: its first day is circled.
+    // Back to Greece, whose days are all won: its first day is circled. The
+    // plane flies there facing west, and lands beside the site.
+    const float parkedX = map->GetPlane()->GetX();
     SceneMap::OnGlobeBack(map, nullptr);
+    ASSERT_TRUE(m_Front.RunUntil([&] { return map->GetPlane()->GetScaleX() < 0.0f; }, 200, 10));
+    ASSERT_TRUE(m_Front.RunUntil([&] { return map->GetPlane()->GetX() != parkedX; }, 200, 10)) << "it climbs";
     ASSERT_TRUE(Settled(map));
+    EXPECT_EQ(map->GetPlane()->GetX(), parkedX);
+    EXPECT_GT(map->GetPlane()->GetScaleX(), 0.0f);
     EXPECT_EQ(DelvorMain::m_nCurCountry, 1);
     EXPECT_EQ(DelvorMain::m_nCurDay, 1);
     EXPECT_EQ(map->GetGlobeFrame(), SceneMap::GLOBE_FRAMES[1]);
