@@ -502,8 +502,8 @@ def map_scene():
             '    ' + button_node("GLOBE_ARROW_FWD", "GLOBE_ARROW_FWD", 248, 408, "scenemap"),
             '    <Sprite %s/>' % attrs(name="BOOK", image="BOOK_PAGE", section="scenemap", x=BOOK_X, y=BOOK_Y),
             '    <Sprite %s/>' % attrs(name="BOOK_IMAGE", image="BOOK_IMAGE_GREECE", section="scenemap", x=458, y=52),
-            '    <Label %s/>' % attrs(name="LABEL_COUNTRY", font="FONT_HEADING", section="default", x=583, y=210,
-                                      width=340, height=40, anchorpoint="top", alignh="center", wrapstyle="truncate"),
+            '    <Label %s/>' % attrs(name="LABEL_COUNTRY", font="FONT_HEADING", section="default", x=583, y=208,
+                                      width=340, height=46, anchorpoint="top", alignh="center", wrapstyle="truncate"),
             '    <Label %s/>' % attrs(name="LABEL_DESCRIPTION", font="FONT_TEXT", section="default", x=583, y=262,
                                       width=330, height=76, anchorpoint="top", alignh="center", wrapstyle="wordwrap")]
     for day in range(1, 11):
