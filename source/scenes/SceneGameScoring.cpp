@@ -10,6 +10,7 @@
 #include "source/main/DelvorScoreEntry.h"
 #include "source/scenes/DVUpgradeHandler.h"
 #include "source/scenes/LevelEffects.h"
+#include "source/scenes/SceneTrophy.h"
 
 namespace {
 
@@ -173,20 +174,10 @@ bool SceneGame::EarnedTrophy(int& trophy) const {
     return true;
 }
 
-// The trophy room's rule: trophies 1 to 11 each need more artifacts found
-// in all than the one before; the last trophy is never earned by count.
-int SceneGame::GetHighestTrophyForNumArtifacts(int count) {
-    for (int n = 1; n < FINAL_TROPHY; ++n)
-        if (GetNumArtifactsForTrophy(n) > count)
-            return n - 1;
-    return FINAL_TROPHY - 1;
-}
+// The trophy room's thresholds decide a day's trophy too.
+int SceneGame::GetHighestTrophyForNumArtifacts(int count) { return SceneTrophy::GetHighestTrophyForNumArtifacts(count); }
 
-int SceneGame::GetNumArtifactsForTrophy(int trophy) {
-    if (trophy < 1 || trophy >= FINAL_TROPHY)
-        return TROPHY_WITHOUT_COUNT;
-    return ZQ2::BasicProperties::GetInteger("TROPHY_NUM_ARTIFACTS_" + std::to_string(trophy));
-}
+int SceneGame::GetNumArtifactsForTrophy(int trophy) { return SceneTrophy::GetNumArtifactsForTrophy(trophy); }
 
 std::string SceneGame::GetPointsText() const { return NumberText("TEXT_EARNED", m_iFunds); }
 

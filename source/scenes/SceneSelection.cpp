@@ -58,7 +58,6 @@ const char* const kShineDelayMax = "TIME_SELECTION_SHINE_DELAY_MAX";
 const char* const kSceneLoad = "SCENE_LOAD";
 const char* const kSceneMap = "SCENE_MAP";
 const char* const kSceneTrophy = "SCENE_TROPHY";
-const char* const kTransition = "TRANSITION_DEFAULT";
 const char* const kMusic = "MUSIC_MAP_SELECTION";
 const char* const kMusicSection = "music";
 const char* const kPreloading = "preloading";
@@ -98,14 +97,6 @@ std::string MoreGamesAddress(const GameSettings* settings) {
 
 int PlayerCount() {
     return PlayerManager::g_Instance ? static_cast<int>(PlayerManager::g_Instance->GetPlayers().size()) : 0;
-}
-
-void EnterWithTransition(const std::string& name) {
-    SceneManager* scenes = SceneManager::g_Instance;
-    if (!scenes)
-        return;
-    scenes->CreateSceneTransition(kTransition);
-    DelvorMain::StartScene(name);
 }
 
 void WaitForSection(const char* section) {
@@ -250,7 +241,9 @@ void SceneSelection::OnPlayClick(BaseObject*, BaseObject*) {
                        ? DynamicCast<DelvorPlayer>(PlayerManager::g_Instance->GetCurrentPlayer())
                        : nullptr;
     std::string story;
-    if (player && player->ShouldShowStory(0, story, false))
+    // A story is entered only when its scene could be made.
+    if (player && player->ShouldShowStory(0, story, false) && SceneManager::g_Instance &&
+        SceneManager::g_Instance->GetScene(story))
         next = story;
     EnterWithTransition(next);
 }

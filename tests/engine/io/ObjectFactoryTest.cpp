@@ -30,8 +30,6 @@ const char* const kRegisteredNames[] = {
     "DialogStageStart", "DialogStageEnd", "DelvorUpgrade", "DelvorGenerator", "Vuvivedod", "StoryPage", "StoryText",
     "SceneStory", "SceneAncientMap", "DelvorTrophy", "SceneTrophy", "DelvorPicker", "DelvorMeter", "DialogMiniGame",
     "DialogUpgrade",
-    // stand-in of the front-end scenes the main menu enters
-    "SceneFrontStandIn",
 };
 
 std::vector<std::string> Sorted(std::vector<std::string> names) {
@@ -55,7 +53,7 @@ TEST(ObjectFactory, EveryRegistrationSurvivesTheLink) {
     }
     const std::vector<std::string> expected = Sorted({std::begin(kRegisteredNames), std::end(kRegisteredNames)});
     EXPECT_EQ(names, expected);
-    ASSERT_EQ(names.size(), 82u);
+    ASSERT_EQ(names.size(), 81u);
     EXPECT_EQ(names[0], "AlphaTransition");
     EXPECT_EQ(names[1], "Boolean");
 }

@@ -51,6 +51,8 @@
 #include "source/main/DelvorMain.h"
 #include "source/scenes/DVUpgradeHandler.h"
 #include "source/scenes/DelvorUpgrade.h"
+#include "source/scenes/SceneStory.h"
+#include "source/utils/TextFormat.h"
 #include "tests/source/main/GameDataNames.h"
 
 using namespace ZQ2;
@@ -312,6 +314,50 @@ TEST_F(GameData, TheManifestStartsTheGameInOrderOnReadableFiles) {
         if (std::string(section) != "splash") {
             EXPECT_EQ(std::count(loaded.begin(), loaded.end(), section), 1) << section;
         }
+    }
+}
+
+// Every vignette has its scene, and the scene each leads on to is there
+// (a level only needs its name: the levels are the campaign's).
+TEST_F(GameData, EveryVignetteAndTheSceneItLeadsToAreThere) {
+    PropertyNode* scenes = DataManager::g_Instance->GetScenes();
+    for (int id = 0; id <= 15; ++id) {
+        std::string name;
+        SceneStory::GetStoryNameFromID(id, name);
+        ASSERT_TRUE(scenes->HasProperty(name)) << name;
+        PropertyNode* story = scenes->GetNode(name);
+        EXPECT_EQ(story->GetTypeName(), "SceneStory") << name;
+        const std::string next = story->GetPropString("next_scene");
+        int country = 0;
+        int day = 0;
+        if (next.rfind("LEVEL", 0) == 0) {
+            EXPECT_TRUE(DelvorMain::GetCountryAndDayFromName(next, country, day)) << name << " -> " << next;
+            EXPECT_EQ(day, 1) << name << " -> " << next;
+        } else {
+            EXPECT_TRUE(scenes->HasProperty(next)) << name << " -> \"" << next << "\"";
+        }
+    }
+    ASSERT_TRUE(scenes->HasProperty("STORY7_1A"));
+    EXPECT_EQ(SceneStory::GetStoryIDFromName("STORY7_1A"), 13);
+    EXPECT_TRUE(scenes->HasProperty(scenes->GetNode("STORY7_1A")->GetPropString("next_scene")));
+}
+
+// Each counted trophy needs more artifacts than the one before, so that the
+// highest trophy of a count is the last one reached.
+TEST_F(GameData, TheTrophiesNeedAscendingCounts) {
+    int before = 0;
+    for (int n = 1; n <= 11; ++n) {
+        const int need = BasicProperties::GetInteger("TROPHY_NUM_ARTIFACTS_" + std::to_string(n));
+        EXPECT_GT(need, before) << n;
+        before = need;
+    }
+}
+
+TEST_F(GameData, EverySectionWaitedForOnDemandIsThere) {
+    const std::vector<std::string> loaded = SectionsOf(Command("resourcemanager"), "loadsections");
+    for (const char* section : gamedata::kOnDemandSections) {
+        EXPECT_NE(ResourceManager::g_Instance->GetSection(section), nullptr) << section;
+        EXPECT_EQ(std::count(loaded.begin(), loaded.end(), section), 0) << section << " waits for its scene";
     }
 }
 
@@ -624,6 +670,63 @@ TEST_F(GameData, EveryQuestionFitsItsDialog) {
             EXPECT_GT(label->GetTextBounds().height, 0.0f) << key;
         }
     }
+}
+
+// The front-end scenes' labels do not grow to their texts: every country's
+// title and description, every piece's words, every hover text and every
+// page of every vignette must fit the label the data gives it.
+TEST_F(GameData, EveryFrontSceneTextFitsItsLabel) {
+    PropertyNode* scenes = DataManager::g_Instance->GetScenes();
+    auto fits = [](PropertyNode* description, const std::string& key, const std::string& text) {
+        ASSERT_NE(description, nullptr) << key;
+        SmartPtr<Label> sample(new Label(description));
+        ASSERT_NE(sample->GetFont(), nullptr) << key;
+        const float width = description->GetValue("width")->ToFloat();
+        const float height = description->GetValue("height")->ToFloat();
+        const bool wraps = description->GetPropString("wrapstyle") == "wordwrap";
+        SmartPtr<Label> label(
+            new Label(sample->GetFont(), 0.0f, 0.0f, width, height, wraps ? TEXTWRAP_WORDWRAP : TEXTWRAP_AUTOWIDTH));
+        EXPECT_FALSE(text.empty()) << key;
+        label->SetText(text);
+        label->Update();
+        EXPECT_LE(label->GetMaxStringWidth(), width) << key << " \"" << text << "\"";
+        EXPECT_LE(label->GetTextBounds().height, height) << key << " \"" << text << "\"";
+    };
+    PropertyNode* map = scenes->GetNode("SCENE_MAP");
+    for (int country = 1; country <= 7; ++country) {
+        const std::string n = std::to_string(country);
+        fits(FindComponent(map, "LABEL_COUNTRY"), "TITLE_MAP_COUNTRY" + n,
+             BasicProperties::GetString("TITLE_MAP_COUNTRY" + n));
+        fits(FindComponent(map, "LABEL_DESCRIPTION"), "DESC_MAP_COUNTRY" + n,
+             BasicProperties::GetString("DESC_MAP_COUNTRY" + n));
+    }
+    for (int piece = 1; piece <= 6; ++piece) {
+        const std::string key = "TEXT_ANCIENT_MAP_" + std::to_string(piece);
+        fits(FindComponent(scenes->GetNode("SCENE_ANCIENT_MAP"), "LABEL_TEXT"), key, BasicProperties::GetString(key));
+    }
+    for (const char* key : {"TEXT_TROPHY_ROLLOVER", "TEXT_TROPHY_ROLLOVER_EARNED", "TEXT_TROPHY_ROLLOVER_LAST",
+                            "TEXT_TROPHY_ROLLOVER_LAST_EARNED"}) {
+        const std::string text = TextFormat(BasicProperties::GetString(key)).Int(9999).ToString();
+        fits(FindComponent(scenes->GetNode("SCENE_TROPHY"), "ROLLOVER_TEXT"), key, text);
+    }
+    int pages = 0;
+    for (const auto& [name, entry] : scenes->GetIndex()) {
+        if (entry->GetTypeName() != "SceneStory")
+            continue;
+        for (int page = 1; PropertyNode* node = FindComponent(entry->ToNode(), "SCENE_PAGE_" + std::to_string(page));
+             ++page) {
+            ASSERT_TRUE(node->HasProperty("children")) << name << " page " << page;
+            for (const SmartPtr<AbstractProperty>& child : *node->GetVector("children")) {
+                PropertyNode* text = child ? child->ToNode() : nullptr;
+                if (!text || text->GetTypeName() != "StoryText")
+                    continue;
+                const std::string key = text->GetPropString("textid");
+                fits(text, name + "/" + key, BasicProperties::GetString(key));
+                ++pages;
+            }
+        }
+    }
+    EXPECT_GE(pages, 34) << "every vignette has its pages' texts";
 }
 
 TEST_F(GameData, PropertyFilesHoldTheirValuesAndComponents) {

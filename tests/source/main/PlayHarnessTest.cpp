@@ -12,7 +12,7 @@
 #include "source/game/Dovidi.h"
 #include "source/main/DelvorMain.h"
 #include "source/main/DelvorPlayer.h"
-#include "source/scenes/SceneFrontStandIn.h"
+#include "source/scenes/SceneMap.h"
 #include "source/scenes/SceneGame.h"
 #include "tests/engine/io/SaveFolder.h"
 #include "tests/source/AppHarness.h"
@@ -200,10 +200,12 @@ TEST_F(Play, AWonDayLeadsThroughTheMapToTheNextDayAndItsShop) {
     EXPECT_EQ(DelvorMain::m_nCurDay, 2);
     EXPECT_FALSE(DelvorMain::ShouldReplayStage());
 
-    // The map's Play starts the second day, whose shop opens before it.
-    auto* map = ZQ2::DynamicCast<SceneFrontStandIn>(ZQ2::SceneManager::g_Instance->GetCurrentScene());
+    // The map's Play, once its new-day animation is over, starts the second
+    // day, whose shop opens before it.
+    auto* map = ZQ2::DynamicCast<SceneMap>(ZQ2::SceneManager::g_Instance->GetCurrentScene());
     ASSERT_NE(map, nullptr);
-    SceneFrontStandIn::OnPlayClick(map, nullptr);
+    ASSERT_GE(game.StepUntil([&] { return !map->IsAnimating(); }, 600), 0);
+    SceneMap::OnPlayClick(map, nullptr);
     ASSERT_GE(game.StepUntil([&] { return game.CurrentSceneName() == "LEVEL1_2"; }, 600), 0);
     EXPECT_EQ(ZQ2::SceneManager::g_Instance->GetScene("LEVEL1_1"), nullptr);
     auto* second = ZQ2::DynamicCast<SceneGame>(ZQ2::SceneManager::g_Instance->GetCurrentScene());

@@ -28,7 +28,6 @@
 #include "source/main/DelvorMain.h"
 #include "source/main/DelvorPlayer.h"
 #include "source/scenes/DVUpgradeHandler.h"
-#include "source/scenes/SceneFrontStandIn.h"
 #include "source/scenes/SceneGame.h"
 #include "tests/source/GameTestSupport.h"
 
@@ -301,30 +300,6 @@ TEST_F(MainMenu, ASparkleShowsAfterItsDelayAndTheNextOneFollows) {
     menu->OnDeactivate();
     EXPECT_EQ(menu->GetSparkleModifier(), nullptr);
     EXPECT_EQ(menu->GetShimmerModifier(), nullptr);
-}
-
-TEST_F(MainMenu, TheMapStandInStartsThePlayPositionsLevelAndLeadsBack) {
-    SceneManager* scenes = SceneManager::g_Instance;
-    SmartPtr<PropertyNode> data(new PropertyNode("SCENE_MAP", "SceneFrontStandIn"));
-    auto* map = new SceneFrontStandIn(data.Get());
-    scenes->AddScene("SCENE_MAP", map);
-    DelvorMain::m_nCurCountry = 2;
-    DelvorMain::m_nCurDay = 3;
-    SceneFrontStandIn::OnPlayClick(map, nullptr);
-    EXPECT_NE(DynamicCast<SceneGame>(scenes->GetScene("LEVEL2_3")), nullptr) << "made from its catalogue entry";
-    EXPECT_EQ(DelvorMain::m_strCurScene, "LEVEL2_3");
-
-    DelvorMain::m_nCurDay = 4;
-    SceneFrontStandIn::OnPlayClick(map, nullptr);
-    EXPECT_NE(DynamicCast<SceneGame>(scenes->GetScene("LEVEL2_4")), nullptr) << "a plain level without one";
-    EXPECT_EQ(DelvorMain::m_strCurScene, "LEVEL2_4");
-
-    SceneFrontStandIn::OnBackClick(map, nullptr);
-    EXPECT_EQ(DelvorMain::m_strCurScene, "SCENE_SELECTION");
-
-    // A closing story's continue leads on to the map.
-    SceneFrontStandIn::OnContinueClick(map, nullptr);
-    EXPECT_EQ(DelvorMain::m_strCurScene, "SCENE_MAP");
 }
 
 TEST_F(MainMenu, TheShimmerRestartsAfterItsDelayAndHidesItsLayersUntilTheNext) {

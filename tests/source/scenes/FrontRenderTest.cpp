@@ -1,0 +1,249 @@
+// The globe map, a vignette page, the ancient map and the trophy room drawn
+// from data/ on Mesa through SDL's offscreen driver, each compared with a
+// committed reference picture, and their texts checked for contrast with
+// what lies behind them. Run with DELVOR_UPDATE_REFERENCE=1 to write the
+// references anew.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/app/Application.h"
+#include "engine/core/Platform.h"
+#include "engine/core/Random.h"
+#include "engine/framework/GameWindow.h"
+#include "engine/framework/SettingsManager.h"
+#include "engine/framework/TaskManager.h"
+#include "engine/framework/TaskmanagerTimed.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/io/BasicProperties.h"
+#include "engine/io/DataManager.h"
+#include "engine/io/FileArchive.h"
+#include "engine/io/PlayerManager.h"
+#include "engine/io/PropertyNode.h"
+#include "engine/io/PropertyStore.h"
+#include "engine/io/PropertyVector.h"
+#include "engine/math/Region_t.h"
+#include "engine/resource/ResourceManager.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/sprite/AnimTree.h"
+#include "engine/sprite/GameTree.h"
+#include "engine/sprite/InputHandler.h"
+#include "engine/sprite/Label.h"
+#include "source/main/DelvorMain.h"
+#include "source/main/DelvorPlayer.h"
+#include "source/scenes/DVUpgradeHandler.h"
+#include "source/scenes/DelvorTrophy.h"
+#include "source/scenes/SceneAncientMap.h"
+#include "source/scenes/SceneMap.h"
+#include "source/scenes/SceneStory.h"
+#include "source/scenes/SceneTrophy.h"
+#include "source/scenes/StoryPage.h"
+#include "tests/ReferenceImage.h"
+#include "tests/engine/io/SaveFolder.h"
+#include "tests/source/dialogs/TextContrast.h"
+
+using namespace ZQ2;
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+class FrontRender : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (savefolder::Fresh().empty())
+            GTEST_SKIP() << "the save folder was fixed before this test could redirect it";
+        char folder[4096] = {};
+        m_sPreviousFolder = getcwd(folder, sizeof folder) ? folder : "";
+        ASSERT_EQ(chdir(DELVOR_GAME_DATA_DIR), 0);
+        Application::g_ApplicationRunning = true;
+        FileArchive::CreateInstance("", ARCHIVE_FILE);
+        BasicProperties::CreateInstance();
+        DataManager::CreateInstance();
+        ASSERT_TRUE(GameWindow::CreateInstance("Front", kWidth, kHeight, false, true, 0, nullptr));
+        Renderer::CreateInstance();
+        ASSERT_EQ(Renderer::g_Instance->Initialize(kWidth, kHeight), RENDERERROR_NONE);
+        ResourceManager::CreateInstance();
+        ReadManifest();
+        GameTree::CreateInstance();
+        AnimTree::CreateInstance();
+        SceneManager::CreateInstance();
+        InputHandler::CreateInstance(GameTree::g_Instance);
+        TaskmanagerTimed::CreateInstance();
+        m_spApplication = new Application("no-manifest.xml");
+        m_spApplication->AddTasks();
+        PlayerManager::CreateInstance(false, "1");
+        DVUpgradeHandler::CreateInstance();
+        SettingsManager::CreateInstance(nullptr);
+        Random::ReleaseInstance();
+        Random::g_Instance = new Random(7);
+        Random::g_Instance->AddRef();
+        PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Ann"));
+        PlayerManager::g_Instance->ChangePlayer("Ann");
+        m_pPlayer = DelvorPlayer::GetCurrent();
+    }
+
+    void TearDown() override {
+        DelvorMain::m_nPrevCountry = -1;
+        DelvorMain::m_nPrevDay = -1;
+        DelvorMain::m_nCurCountry = 1;
+        DelvorMain::m_nCurDay = 1;
+        if (!m_spApplication)
+            return;
+        m_spApplication = nullptr;
+        Random::ReleaseInstance();
+        SettingsManager::ReleaseInstance();
+        DVUpgradeHandler::ReleaseInstance();
+        PlayerManager::ReleaseInstance();
+        iInstance<TaskManager>::ReleaseInstance();
+        InputHandler::ReleaseInstance();
+        SceneManager::ReleaseInstance();
+        AnimTree::ReleaseInstance();
+        GameTree::ReleaseInstance();
+        ResourceManager::RemoveInstance();
+        Renderer::RemoveInstance();
+        GameWindow::RemoveInstance();
+        DataManager::ReleaseInstance();
+        BasicProperties::ReleaseInstance();
+        FileArchive::ReleaseInstance();
+        if (!m_sPreviousFolder.empty()) {
+            EXPECT_EQ(chdir(m_sPreviousFolder.c_str()), 0);
+        }
+    }
+
+    static void ReadManifest() {
+        SmartPtr<PropertyStore> manifest(new PropertyStore("properties/application.xml"));
+        manifest->SetArchiveType(ARCHIVE_FILE);
+        ASSERT_TRUE(manifest->Load());
+        for (const SmartPtr<AbstractProperty>& command : *manifest->GetVector("commands")) {
+            PropertyNode* node = command->ToNode();
+            const std::string name = node->GetPropString("name");
+            if (name != "datamanager" && name != "resourcemanager")
+                continue;
+            for (const SmartPtr<AbstractProperty>& file : *node->GetVector("files")) {
+                const std::string path = file->ToNode()->GetPropString("file");
+                if (name == "datamanager")
+                    DataManager::g_Instance->AddFile(path);
+                else
+                    ResourceManager::g_Instance->AddFile(path);
+            }
+        }
+        DataManager::g_Instance->Reload();
+        ResourceManager::g_Instance->ParseResourceFiles();
+        // The scenes wait for their sections, as they do in the game.
+        ResourceManager::g_Instance->SetReady(true);
+    }
+
+    static void Frame() {
+        while (Platform::DispatchOneSystemEvent()) {
+        }
+        TaskManager::g_Instance->Update();
+    }
+
+    template <class T>
+    T* Enter(const std::string& name) {
+        SceneManager* scenes = SceneManager::g_Instance;
+        auto* scene = DynamicCast<T>(scenes->CreateScene(name));
+        EXPECT_NE(scene, nullptr) << name;
+        scenes->EnterScene(name);
+        for (int i = 0; i < 3; ++i)
+            Frame();
+        return scene;
+    }
+
+    static std::vector<uint32_t> Draw() {
+        Frame();
+        return reference_image::ReadBack(kWidth, kHeight);
+    }
+
+    static void Compare(const char* file) {
+        reference_image::ExpectMatchesReference(reference_image::TestDataPath(file), kWidth, kHeight, Draw());
+    }
+
+    // The label's ink against everything drawn behind it in its box.
+    static void ExpectReadable(Label* label) {
+        ASSERT_NE(label, nullptr);
+        ASSERT_TRUE(label->IsVisible()) << label->GetName();
+        const Region_t<float> box = label->CalculateBoundingBox(false, true, nullptr);
+        label->SetVisible(false);
+        const std::vector<uint32_t> behind = Draw();
+        label->SetVisible(true);
+        const std::set<uint32_t> backdrop = text_contrast::ColoursIn(behind, kWidth, kHeight, box);
+        const std::set<uint32_t> ink = text_contrast::InkColours(label->GetFont());
+        ASSERT_FALSE(backdrop.empty()) << label->GetName();
+        ASSERT_FALSE(ink.empty()) << label->GetName();
+        const text_contrast::Worst worst = text_contrast::WorstContrast(ink, backdrop);
+        EXPECT_GE(worst.ratio, 4.5) << label->GetName() << ": " << reference_image::Hex(worst.ink) << " on "
+                                    << reference_image::Hex(worst.backdrop);
+    }
+
+    std::string m_sPreviousFolder;
+    SmartPtr<Application> m_spApplication;
+    DelvorPlayer* m_pPlayer = nullptr;
+};
+
+}  // namespace
+
+// Greece won (its second day as an expert), Egypt open up to its second day.
+TEST_F(FrontRender, TheGlobeMap) {
+    for (int day = 1; day <= 4; ++day)
+        m_pPlayer->SetMoneyTotal(1, day, 400);
+    m_pPlayer->SetExpertLevel(1, 2, 300);
+    m_pPlayer->SetMoneyTotal(2, 1, 500);
+    m_pPlayer->SetMoneyTotal(2, 2, 0);
+    auto* map = Enter<SceneMap>("SCENE_MAP");
+    ASSERT_NE(map, nullptr);
+    map->StartSparkle(false);
+    EXPECT_EQ(DelvorMain::m_nCurCountry, 2);
+    EXPECT_EQ(DelvorMain::m_nCurDay, 2);
+    ExpectReadable(DynamicCast<Label>(map->GetComponent("LABEL_COUNTRY")));
+    ExpectReadable(DynamicCast<Label>(map->GetComponent("LABEL_DESCRIPTION")));
+    Compare("front_map.png");
+}
+
+// The first page of Greece's opening vignette with its text typed out.
+TEST_F(FrontRender, AVignettePage) {
+    auto* story = Enter<SceneStory>("STORY1_1");
+    ASSERT_NE(story, nullptr);
+    story->ClearModifiers();
+    auto* page = DynamicCast<StoryPage>(story->GetComponent("SCENE_PAGE_1"));
+    ASSERT_NE(page, nullptr);
+    auto* text = DynamicCast<Label>(page->GetChild("TEXT", false));
+    ASSERT_NE(text, nullptr);
+    text->SetText(BasicProperties::GetString("TEXT_STORY1_1_1"));
+    text->SetVisible(true);
+    ExpectReadable(text);
+    Compare("front_vignette.png");
+}
+
+// After Tahiti: three pieces found before, the fourth just revealed.
+TEST_F(FrontRender, TheAncientMap) {
+    DelvorMain::m_nPrevCountry = 4;
+    auto* map = Enter<SceneAncientMap>("SCENE_ANCIENT_MAP");
+    ASSERT_NE(map, nullptr);
+    map->ClearModifiers();
+    map->GetPiece(4)->SetAlpha(255);
+    map->OnAnimationFinished();
+    map->OnAnimationFinished();
+    ASSERT_TRUE(map->IsRevealed());
+    ExpectReadable(DynamicCast<Label>(map->GetComponent("LABEL_TEXT")));
+    Compare("front_ancient_map.png");
+}
+
+// Five trophies earned and seen, the pointer on the sixth.
+TEST_F(FrontRender, TheTrophyRoom) {
+    m_pPlayer->SetArtifactsFound(1, 1, 60);
+    m_pPlayer->SetLastTrophy(SceneTrophy::GetHighestTrophyForNumArtifacts(60));
+    auto* room = Enter<SceneTrophy>("SCENE_TROPHY");
+    ASSERT_NE(room, nullptr);
+    ASSERT_TRUE(room->IsRolloverEnabled());
+    const int next = SceneTrophy::GetHighestTrophyForNumArtifacts(60) + 1;
+    room->GetTrophy(next)->SetHighlightState(true);
+    room->ShowRolloverText(true, next);
+    ExpectReadable(DynamicCast<Label>(room->GetComponent("ROLLOVER_TEXT")));
+    Compare("front_trophy_room.png");
+}
