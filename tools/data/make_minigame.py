@@ -110,19 +110,29 @@ def leaf(d, cx, cy, angle, length, width, c):
 
 
 def laurel(d, c):
-    d.arc((40, 40, 200, 200), 120, 420, fill=OUT, width=W)
-    for k in range(7):
-        a = 130 + k * 40
-        for side in (-1, 1):
-            x = 120 + 80 * math.cos(math.radians(a))
-            y = 120 + 80 * math.sin(math.radians(a))
-            leaf(d, x, y, a + 90 * side + (30 if side > 0 else -30), 38, 12, c)
+    # Two branches bent into a wreath, open at the top, tied below.
+    for side in (-1, 1):
+        d.arc((40, 36, 200, 196), 100 if side > 0 else 170, 370 if side < 0 else 80, fill=OUT, width=8)
+        for k in range(5):
+            a = math.radians(90 - side * (30 + k * 34))
+            x = 120 + 80 * math.cos(a)
+            y = 116 + 80 * math.sin(a)
+            tangent = math.degrees(a) - side * 90
+            leaf(d, x, y, tangent - side * 40, 66, 20, c)
+            leaf(d, x, y, tangent - side * 110, 58, 18, c)
+    poly(d, [(104, 196), (120, 186), (136, 196), (146, 226), (120, 206), (94, 226)], (200, 50, 40))
 
 
 def helmet(d, c):
-    poly(d, [(60, 210), (50, 110), (80, 50), (160, 50), (190, 110), (180, 210), (140, 210), (140, 130), (100, 130),
-             (100, 210)], c)
-    poly(d, [(100, 50), (120, 10), (200, 24), (150, 56)], (200, 40, 30))
+    # A crested helmet seen from the side: the round dome, the neck and
+    # cheek guards, the eye opening and the horsehair crest.
+    d.pieslice((14, 0, 226, 130), 180, 360, fill=rgba((200, 40, 30)), outline=OUT, width=W)
+    for x in range(40, 200, 24):
+        line(d, [(x, 62), (x + 8, 22)], 5, (120, 20, 20))
+    d.pieslice((44, 60, 204, 220), 180, 360, fill=rgba(c), outline=OUT, width=W)
+    poly(d, [(44, 140), (204, 140), (200, 224), (150, 224), (146, 170), (104, 170), (96, 224), (48, 224)], c)
+    poly(d, [(100, 126), (204, 126), (204, 146), (120, 146)], (43, 27, 18))
+    line(d, [(60, 140), (80, 200)], 6, GOLD_DARK)
 
 
 def lyre(d, c):
