@@ -101,6 +101,15 @@ BaseObject* DialogMiniGame::OnData(AbstractProperty* data) { return new DialogMi
 void DialogMiniGame::OnActivate() {
     DialogDelvor::OnActivate();
     m_bClosing = false;
+    ClearModifiers();
+    m_aiFlipped[0] = m_aiFlipped[1] = -1;
+    m_iFlipsFinished = 0;
+    m_bAnimating = false;
+    m_iAnimationStep = 0;
+    m_iStepCount = 0;
+    for (Sprite* message : {static_cast<Sprite*>(m_pMessageLabel), m_spMessagePanel.Get()})
+        if (message)
+            message->SetVisible(false);
     CreateStandardShowAnimation();
     SceneGame* level = SceneGame::GetCurrentLevel();
     if (level)
@@ -126,8 +135,12 @@ void DialogMiniGame::OnActivate() {
 }
 
 void DialogMiniGame::OnDeactivate() {
-    // Nothing may call back into a dialog that has left its scene.
+    // Nothing may call back into a dialog that has left its scene, and the
+    // site is not left dimmed when the level takes the dialog away itself.
     ClearModifiers();
+    if (!m_bClosing)
+        if (SceneGame* level = SceneGame::GetCurrentLevel())
+            level->ShowDimBackground(false, nullptr);
     DialogDelvor::OnDeactivate();
 }
 
