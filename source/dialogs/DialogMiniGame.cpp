@@ -1,7 +1,6 @@
 #include "source/dialogs/DialogMiniGame.h"
 
 #include <cctype>
-#include <set>
 #include <utility>
 
 #include "engine/core/Platform.h"
@@ -51,12 +50,10 @@ std::string CountrySection(int country) {
 
 int Constant(const std::string& name) { return BasicProperties::GetInteger(name); }
 
-// Bad board data is named once in a run, however often the board is laid.
+// Bad board data is named in one line each time a board is laid from it.
 void ReportBadBoard(int country, const std::string& why) {
-    static std::set<std::string> reported;
-    const std::string line = "card minigame of " + CountryName(country) + ": " + why + "; the default board is used";
-    if (reported.insert(line).second)
-        Platform::OutputDebugString(line + "\n");
+    Platform::OutputDebugString("card minigame of " + CountryName(country) + ": " + why +
+                                "; the default board is used\n");
 }
 
 // Three passes of swapping every entry with one drawn at random.

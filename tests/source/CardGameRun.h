@@ -33,6 +33,9 @@ public:
         if (m_Game.StepUntil([&] { return m_Game.CurrentSceneName() == "SCENE_SELECTION"; }, START_FRAMES) < 0)
             return nullptr;
         ZQ2::PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Ann"));
+        // The first day of Greece, which opens without the shop.
+        DelvorMain::m_nCurCountry = 1;
+        DelvorMain::m_nCurDay = 1;
         m_pLevel = ZQ2::DynamicCast<SceneGame>(ZQ2::SceneManager::g_Instance->CreateScene("LEVEL1_1"));
         DelvorMain::StartScene("LEVEL1_1");
         m_Game.SetDrawing(false);

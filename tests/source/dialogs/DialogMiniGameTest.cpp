@@ -136,6 +136,9 @@ protected:
     // The game opened and come in; null when the day never got there.
     DialogMiniGame* Open(int tries, int preview, int each, int columns = 4, int rows = 2, int goal = 0) {
         m_pHarness.reset();
+        // The first day of Greece, which opens without the shop.
+        DelvorMain::m_nCurCountry = 1;
+        DelvorMain::m_nCurDay = 1;
         m_pHarness = std::make_unique<LevelHarness>(Var("points_win", goal) + Var("total_seconds", 1) +
                                                     Var("minigame_num_tries", tries) +
                                                     Var("minigame_preview_time", preview) +
@@ -307,7 +310,7 @@ TEST(MiniGameDeal, EveryValueNamesAPictureOfItsSection) {
 }
 
 // Board numbers the fixed grid cannot hold fall back to the default 8 x 5
-// board of four of each picture, and each fault is named once in the log.
+// board of four of each picture.
 TEST(MiniGameDeal, BadBoardDataFallsBackToTheDefaults) {
     struct Case {
         const char* what;
@@ -336,6 +339,8 @@ TEST(MiniGameDeal, BadBoardDataFallsBackToTheDefaults) {
     EXPECT_EQ(good.Check(), "");
 }
 
+// A board laid from bad data names the fault in one line of the log, and the
+// default board is played as usual.
 TEST_F(MiniGame, BadBoardDataIsNamedOnceAndTheDefaultBoardIsPlayed) {
     struct Case {
         const char* what;

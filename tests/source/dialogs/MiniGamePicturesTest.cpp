@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/framework/GameWindow.h"
 #include "engine/math/Region_t.h"
 #include "engine/sprite/Label.h"
 #include "source/dialogs/DialogMiniGame.h"
@@ -42,6 +43,10 @@ protected:
     }
 
     std::vector<uint32_t> Picture() {
+        ZQ2::GameWindow* window = ZQ2::GameWindow::g_Instance;
+        EXPECT_TRUE(window && !window->IsFullscreen() && window->GetWidth() == kWidth && window->GetHeight() == kHeight)
+            << "the window: " << (window ? window->GetWidth() : 0) << " x " << (window ? window->GetHeight() : 0)
+            << (window && window->IsFullscreen() ? ", full screen" : "");
         m_pGame->SetDrawing(true);
         m_pGame->Step(1);
         return reference_image::ReadBack(kWidth, kHeight);
