@@ -1,22 +1,30 @@
 // Builds level scenes from arbitrary scene nodes (their `variables` and
-// components), enters each one and runs a few frames of its day, and a
-// hundred and fifty of its running state for the villain.
+// components), enters each one and runs a few frames of its day, a hundred
+// and fifty of its running state for the villain, then its card game (whose
+// tries, preview time and cards of each picture come from the variables) with
+// clicks and board numbers drawn from the input.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "engine/core/Random.h"
+#include "engine/framework/MouseMessageData.h"
+#include "engine/graphics/Image.h"
+#include "engine/graphics/ImageDataOpenGL.h"
 #include "engine/core/SmartPtr.h"
 #include "engine/io/PropertyNode.h"
 #include "engine/io/PropertyStore.h"
+#include "engine/io/PropertyValue.h"
 #include "engine/io/PropertyVector.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/sprite/AnimTree.h"
 #include "engine/sprite/GameTree.h"
+#include "engine/sprite/ResourceLookup.h"
 #include "engine/sprite/TaskPurge.h"
 #include "engine/sprite/TaskTickUpdate.h"
 #include "fuzz/DropFileKeys.h"
 #include "source/game/Vuvivedod.h"
+#include "source/dialogs/DialogMiniGame.h"
 #include "source/scenes/SceneGame.h"
 
 namespace {
@@ -38,10 +46,57 @@ struct World {
     ZQ2::SmartPtr<ZQ2::TaskPurge> spPurge;
 };
 
+// The card game's pictures at their real sizes, so that clicks find cards:
+// a card 68 square, the turning strip seven frames of 80 x 100.
+ZQ2::Image* CardPicture(const std::string& name, const std::string&, const std::string*) {
+    static ZQ2::SmartPtr<ZQ2::Image> card(new ZQ2::Image(new ZQ2::ImageDataOpenGL(68, 68, 68, 68, true), 1, 1));
+    static ZQ2::SmartPtr<ZQ2::Image> strip(new ZQ2::Image(new ZQ2::ImageDataOpenGL(560, 100, 560, 100, true), 7, 7));
+    if (name.rfind("MINIGAME_", 0) != 0)
+        return nullptr;
+    return name.find("_BACK_ANI_") != std::string::npos ? strip.Get() : card.Get();
+}
+
+// Board numbers from the input: whatever they are, the check tells, and
+// only a board it passes is dealt.
+void DealFromInput(const uint8_t* data, size_t size) {
+    if (size < 3)
+        return;
+    DialogMiniGame::BoardShape shape;
+    shape.iColumns = static_cast<int8_t>(data[0]);
+    shape.iRows = static_cast<int8_t>(data[1]);
+    shape.iCardsOfEach = static_cast<int8_t>(data[2]);
+    if (!shape.Check().empty())
+        return;
+    int values[DialogMiniGame::MAX_ROWS * DialogMiniGame::MAX_COLUMNS];
+    DialogMiniGame::Deal(shape, data[0] % 9, values);
+}
+
+// The level's card game opened over it and clicked where the input says,
+// with frames between, then closed.
+void PlayCardGame(World& world, SceneGame* level, const uint8_t* data, size_t size) {
+    ZQ2::SmartPtr<ZQ2::PropertyNode> node(new ZQ2::PropertyNode("DIALOG_MINIGAME_FUZZ", "DialogMiniGame"));
+    node->InsertProperty(new ZQ2::PropertyValue("width", 740, true));
+    node->InsertProperty(new ZQ2::PropertyValue("height", 560, true));
+    ZQ2::SmartPtr<DialogMiniGame> game(new DialogMiniGame(node.Get()));
+    level->ActivateDialog(game.Get());
+    for (int frame = 0; frame < 8; ++frame)
+        world.Frame(frame == 4 ? 5000 : 16);
+    for (size_t i = 0; i + 1 < size && i < 64; i += 2) {
+        const ZQ2::MouseMessageData click(data[i] * 3.0f, data[i + 1] * 2.5f, 0, false);
+        game->OnMouseMoved(click);
+        game->OnMouseLeftUp(click);
+        world.Frame(data[i] % 3 == 0 ? 1000 : 16);
+    }
+    level->DeactivateDialog(game.Get());
+    world.Frame(16);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static World world;
+    ZQ2::ResourceLookup::SetImageSource(&CardPicture);
+    DealFromInput(data, size);
     const std::string text(reinterpret_cast<const char*>(data), size);
     ZQ2::SmartPtr<ZQ2::PropertyStore> store(new ZQ2::PropertyStore);
     if (!store->ParseFromBuffer(text.c_str()))
@@ -70,6 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             for (int frame = 0; frame < 8; ++frame)
                 world.Frame(frame == 4 ? 60000 : 16);
+            PlayCardGame(world, level, data, size);
             level->OnMiniGameClosed();
             world.Frame(16);
         }

@@ -19,6 +19,7 @@
 #include "engine/sprite/Dialog.h"
 #include "engine/sprite/LabelInput.h"
 #include "platform/EventPump.h"
+#include "source/dialogs/DialogMiniGame.h"
 #include "source/game/DelvorDigger.h"
 #include "source/game/DelvorHole.h"
 #include "source/game/DelvorItem.h"
@@ -330,6 +331,26 @@ std::string GameTestDriver::DescribeLevel(SceneGame* level) const {
         out << comma << "{\"at\":" << Position(item) << ",\"type\":" << ItemType(item) << "}";
         comma = ",";
     }
+    out << "]" << DescribeMiniGame(level) << "}";
+    return out.str();
+}
+
+// While the day's card game is open: its state, whether it waits for a
+// card, and every card on the board that is not turned, row by row.
+std::string GameTestDriver::DescribeMiniGame(SceneGame* level) const {
+    auto* game = DynamicCast<DialogMiniGame>(level->GetDialog("DIALOG_MINIGAME_" + std::to_string(level->GetCountry())));
+    if (!game || !level->IsActiveDialog(game))
+        return std::string();
+    std::ostringstream out;
+    out << ",\"minigame\":{\"state\":" << game->GetGameState() << ",\"waiting\":" << (game->IsWaitingForCard() ? 1 : 0)
+        << ",\"cards\":[";
+    const char* comma = "";
+    for (int y = 0; y < game->GetRows(); ++y)
+        for (int x = 0; x < game->GetColumns(); ++x)
+            if (game->IsCardOnBoard(x, y) && !game->IsCardFlipped(game->GetIndexFromXY(x, y))) {
+                out << comma << Position(game->GetCardBack(x, y));
+                comma = ",";
+            }
     out << "]}";
     return out.str();
 }

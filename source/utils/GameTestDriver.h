@@ -56,6 +56,7 @@ private:
     std::string Describe(ZQ2::Scene* scene) const;
     std::string DescribeButtons(ZQ2::Scene* scene) const;
     std::string DescribeLevel(SceneGame* level) const;
+    std::string DescribeMiniGame(SceneGame* level) const;
     std::string Position(ZQ2::Sprite* sprite) const;
     void Answer(const std::string& line);
     bool ReadLine(std::string& line);

@@ -351,9 +351,10 @@ def play_day(game, state):
 
 
 def finish_day(game):
-    """Clicks through the dialogs that follow the day, as a player would: the
-    minigame's OK, then the day-end dialog's continue button once the dialog
-    has come in and been pictured; the game then goes on to the map."""
+    """Plays through what follows the day, as a player would: the card
+    minigame, turning the first card left on its board whenever it waits for
+    one, then the day-end dialog's continue button once the dialog has come
+    in and been pictured; the game then goes on to the map."""
     end_seen = None
     pictured = False
     while True:
@@ -362,9 +363,10 @@ def finish_day(game):
         if state["scene"] == "SCENE_MAP":
             return
         buttons = state["buttons"]
-        ok = [at for name, at in buttons.items() if name.startswith("DIALOG_MINIGAME_") and name.endswith("/BUTTON_OK")]
-        if ok:
-            game.click(ok[0])
+        cards = state.get("level", {}).get("minigame")
+        if cards:
+            if cards["waiting"] and cards["cards"]:
+                game.click(cards["cards"][0])
             continue
         go_on = buttons.get("DIALOG_STAGEEND/BUTTON_TRYAGAIN")
         if not go_on:
