@@ -156,6 +156,9 @@ bool Graphics::DrawPlain(const GraphicsSettings& s) {
     Vertex* out = AppendQuad(frame->GetImageData(), s.GetBlendMode(), AlphaBlendOf(s, frame), first);
     if (!out)
         return false;
+    // The corners mostly share one colour, scaled once.
+    uint32_t lastIn = points[0].color;
+    uint32_t lastOut = tinted ? PolygonF::ScaleColor(lastIn, factors) : lastIn;
     for (int i = 0; i < 4; ++i) {
         const PolygonPointF& p = points[i];
         float u = p.u;
@@ -164,9 +167,11 @@ bool Graphics::DrawPlain(const GraphicsSettings& s) {
             u = left + width * (flipU ? 1.0f - p.u : p.u);
             v = top + height * (flipV ? 1.0f - p.v : p.v);
         }
-        // Black stays black, as MultiplyComposedColor leaves it.
-        const uint32_t color = tinted && p.color != 0 ? PolygonF::ScaleColor(p.color, factors) : p.color;
-        out[i] = Vertex{x[i] - kHalfPixel, y[i] - kHalfPixel, 0.0f, 1.0f, color, u, v};
+        if (p.color != lastIn) {
+            lastIn = p.color;
+            lastOut = tinted ? PolygonF::ScaleColor(lastIn, factors) : lastIn;
+        }
+        out[i] = Vertex{x[i] - kHalfPixel, y[i] - kHalfPixel, 0.0f, 1.0f, lastOut, u, v};
     }
     renderer->CacheSliceTail(m_Slices[static_cast<int>(m_nUsedSlices) - 1], 4, m_pRenderTarget);
     SubmitIfLarge();

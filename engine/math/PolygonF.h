@@ -78,9 +78,20 @@ public:
     void MultiplyComposedColor(unsigned int argb);
     // The channel factors MultiplyComposedColor applies for argb (256 for a
     // channel of 254 or more); false when none of them scales.
-    static bool ComposedColorFactors(unsigned int argb, uint32_t factors[4]);
+    static bool ComposedColorFactors(unsigned int argb, uint32_t factors[4]) {
+        bool scales = false;
+        for (int k = 0; k < 4; ++k) {
+            const uint32_t multiplier = (argb >> (8 * k)) & 0xFFu;
+            scales = scales || multiplier < 254;
+            factors[k] = multiplier < 254 ? multiplier : 256;
+        }
+        return scales;
+    }
     // One colour scaled by such factors.
-    static uint32_t ScaleColor(uint32_t color, const uint32_t factors[4]);
+    static uint32_t ScaleColor(uint32_t color, const uint32_t factors[4]) {
+        return ((color & 0xFFu) * factors[0] >> 8) | ((color >> 8 & 0xFFu) * factors[1] >> 8) << 8 |
+               ((color >> 16 & 0xFFu) * factors[2] >> 8) << 16 | ((color >> 24 & 0xFFu) * factors[3] >> 8) << 24;
+    }
     void TransformUV(float left, float top, float width, float height, bool flipU, bool flipV);
     // u = x / width, v = y / height (0 for a zero size).
     void MapUVToPosition(float width, float height);
