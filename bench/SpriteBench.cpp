@@ -543,12 +543,12 @@ int Profile(int count, int frames) {
     return 0;
 }
 
-int ProfileFromEnvironment(const char* spec) {
+int ProfileFromEnvironment(const char* text) {
     char side[16] = {};
     int count = 0;
     int frames = 0;
-    if (std::sscanf(spec, "%15[a-z]:%d:%d", side, &count, &frames) != 3 || count < 0 || frames < 1) {
-        std::fprintf(stderr, "SPRITE_BENCH_PROFILE wants engine|sdl:COUNT:FRAMES, not %s\n", spec);
+    if (std::sscanf(text, "%15[a-z]:%d:%d", side, &count, &frames) != 3 || count < 0 || frames < 1) {
+        std::fprintf(stderr, "SPRITE_BENCH_PROFILE wants engine|sdl:COUNT:FRAMES, not %s\n", text);
         return 2;
     }
     if (std::strcmp(side, "engine") == 0)
