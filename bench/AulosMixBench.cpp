@@ -90,7 +90,7 @@ void AulosMixer(benchmark::State& state, bool likeForLike)
     for (int v = 0; v < voices; ++v)
     {
         const std::vector<int16_t> tone = likeForLike ? Stereo(Tone(v)) : Tone(v);
-        const unsigned int mode = AUSND_16BITS | AUSND_2D | AUSND_LOOP_NORMAL | (likeForLike ? AUSND_STEREO : 0);
+        const unsigned int mode = AUSND_16BITS | AUSND_2D | AUSND_LOOP_NORMAL | (likeForLike ? static_cast<unsigned int>(AUSND_STEREO) : 0u);
         AUSND_SAMPLE* sample = AUSND_Sample_Alloc(-1, kSampleFrames, mode, kRate, 200, PanOf(v), 128);
         AUSND_Sample_Upload(sample, tone.data(), mode);
         const int ch = AUSND_PlaySound(AUSND_CHANNEL_FREE, sample);
