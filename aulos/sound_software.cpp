@@ -2,6 +2,7 @@
 // block through the chain of processing units, and the last unit clips the sum
 // into the primary mix buffer sample that the output plays.
 #include "aulos/ausnd_device.h"
+#include "aulos/ausnd_mixkernels.h"
 #include "aulos/system_string.h"
 
 #include <algorithm>
@@ -41,86 +42,10 @@ namespace
 {
 // ---------------------------------------------------------------- mixing kernels
 
-// A 16-bit source value times an 8-bit gain is scaled back by 8 bits; an 8-bit
-// value times the gain already lands on the same scale.
-template <typename T>
-inline int32_t Scale(int32_t value, int32_t gain)
-{
-    if (sizeof(T) == 2)
-        return (value * gain) >> 8;
-    return value * gain;
-}
-
-// The source value(s) at a 32.32 position; the interpolating form weighs the
-// next frame by the top 15 bits of the fraction.
-template <typename T, bool kStereoSrc, bool kInterp>
-inline void ReadFrame(const T* data, int64_t pos, int32_t& left, int32_t& right)
-{
-    const int64_t i = pos >> 32;
-    if (kStereoSrc)
-    {
-        const T* frame = data + 2 * i;
-        left = frame[0];
-        right = frame[1];
-        if (kInterp)
-        {
-            const int32_t w = static_cast<int32_t>(static_cast<uint32_t>(pos) >> 17);
-            left = (left * (32768 - w) + frame[2] * w) >> 15;
-            right = (right * (32768 - w) + frame[3] * w) >> 15;
-        }
-        return;
-    }
-    int32_t s = data[i];
-    if (kInterp)
-    {
-        const int32_t w = static_cast<int32_t>(static_cast<uint32_t>(pos) >> 17);
-        s = (s * (32768 - w) + data[i + 1] * w) >> 15;
-    }
-    left = s;
-    right = s;
-}
-
-// The gains of one channel as the kernels use them.
-struct Gains
-{
-    int32_t left;
-    int32_t right;
-    int32_t average;
-};
-
-typedef void (*MixKernel)(int32_t* out, const void* data, int64_t& pos, int64_t step, int count, const Gains& g);
-
-// Adds one weighed source frame to the output and moves past it.
-template <typename T, bool kStereoSrc, bool kStereoOut>
-inline void Accumulate(int32_t*& out, int32_t l, int32_t r, const Gains& g)
-{
-    if (kStereoOut)
-    {
-        out[0] += Scale<T>(l, g.left);
-        out[1] += Scale<T>(r, g.right);
-        out += 2;
-        return;
-    }
-    const int32_t s = kStereoSrc ? (l + r) >> 1 : l;
-    out[0] += Scale<T>(s, g.average);
-    out += 1;
-}
-
-template <typename T, bool kStereoSrc, bool kInterp, bool kStereoOut>
-void MixRun(int32_t* out, const void* src, int64_t& pos, int64_t step, int count, const Gains& g)
-{
-    const T* data = static_cast<const T*>(src);
-    int64_t p = pos;
-    for (int n = 0; n < count; ++n)
-    {
-        int32_t l;
-        int32_t r;
-        ReadFrame<T, kStereoSrc, kInterp>(data, p, l, r);
-        Accumulate<T, kStereoSrc, kStereoOut>(out, l, r, g);
-        p += step;
-    }
-    pos = p;
-}
+using AUSND_Mix::Accumulate;
+using AUSND_Mix::ReadFrame;
+using AUSND_Mix::Scale;
+typedef AUSND_MIXGAINS Gains;
 
 template <typename T, bool kStereoSrc, bool kInterp>
 void PeakRun(const void* src, int64_t& pos, int64_t step, int count, const Gains& g, int32_t& peakl, int32_t& peakr)
@@ -185,14 +110,6 @@ FilterKernel ChooseFilterKernel(bool sixteen, bool stereo)
 
 typedef void (*PeakKernel)(const void* data, int64_t& pos, int64_t step, int count, const Gains& g, int32_t& peakl,
                            int32_t& peakr);
-
-template <bool kInterp, bool kStereoOut>
-MixKernel ChooseMixKernel(bool sixteen, bool stereo)
-{
-    if (sixteen)
-        return stereo ? MixRun<int16_t, true, kInterp, kStereoOut> : MixRun<int16_t, false, kInterp, kStereoOut>;
-    return stereo ? MixRun<int8_t, true, kInterp, kStereoOut> : MixRun<int8_t, false, kInterp, kStereoOut>;
-}
 
 PeakKernel ChoosePeakKernel(bool sixteen, bool stereo, bool interp)
 {
@@ -329,7 +246,8 @@ void MixRing(void* buffer, AUSND_LINK* ring, int length)
         if (!ch->sample || (ch->flags & AUSND_CHANNEL_PAUSED) || !ch->sampledata)
             continue;
         const bool sixteen = (ch->sample->mode & AUSND_16BITS) != 0;
-        const MixKernel kernel = ChooseMixKernel<kInterp, kStereoOut>(sixteen, SourceIsStereo(ch));
+        const AUSND_MIXKERNEL kernel =
+            AUSND_Mixer_Kernel(AUSND_MIXKERNELS_BEST, sixteen, SourceIsStereo(ch), kInterp, kStereoOut);
         const FilterKernel filter =
             ch->filtered ? ChooseFilterKernel<kInterp, kStereoOut>(sixteen, SourceIsStereo(ch)) : nullptr;
         const Gains gains = GainsOf(ch);

@@ -1,6 +1,7 @@
 // Mixes N looping, panned voices of 16-bit samples into 44.1 kHz stereo, once
-// through the sound system's interpolating software mixer and once through
-// SDL_mixer, and reports how many such voices one core could mix in real time
+// through the sound system's interpolating software mixer (mono voices off
+// the output rate, then stereo ones at it, as SDL_mixer plays them) and once
+// through SDL_mixer, and reports how many such voices one core could mix in real time
 // (from the CPU time of the thread that mixes).
 //
 // AULOS_BENCH_SECONDS sets the seconds of sound mixed per run (default 10).
@@ -50,6 +51,15 @@ std::vector<int16_t> Tone(int voice)
     return values;
 }
 
+// Each value twice: the stereo frames SDL_mixer plays.
+std::vector<int16_t> Stereo(const std::vector<int16_t>& mono)
+{
+    std::vector<int16_t> stereo(mono.size() * 2);
+    for (size_t i = 0; i < mono.size(); ++i)
+        stereo[2 * i] = stereo[2 * i + 1] = mono[i];
+    return stereo;
+}
+
 int PanOf(int voice)
 {
     return (voice * 37) % 256;
@@ -63,7 +73,9 @@ void Report(benchmark::State& state, const char* mixer, int voices, double sound
                 mixer, voices, cpuSeconds, soundSeconds, perCore);
 }
 
-void BM_AulosMixer(benchmark::State& state)
+// Mono voices off the output rate (every one interpolates), or, like for
+// like with SDL_mixer, stereo voices at the output rate.
+void AulosMixer(benchmark::State& state, bool likeForLike)
 {
     const int voices = static_cast<int>(state.range(0));
     const double soundSeconds = SecondsOfSound();
@@ -77,13 +89,13 @@ void BM_AulosMixer(benchmark::State& state)
     std::vector<AUSND_SAMPLE*> samples;
     for (int v = 0; v < voices; ++v)
     {
-        const std::vector<int16_t> tone = Tone(v);
-        AUSND_SAMPLE* sample = AUSND_Sample_Alloc(-1, kSampleFrames, AUSND_16BITS | AUSND_2D | AUSND_LOOP_NORMAL,
-                                                  kRate, 200, PanOf(v), 128);
-        AUSND_Sample_Upload(sample, tone.data(), AUSND_16BITS);
+        const std::vector<int16_t> tone = likeForLike ? Stereo(Tone(v)) : Tone(v);
+        const unsigned int mode = AUSND_16BITS | AUSND_2D | AUSND_LOOP_NORMAL | (likeForLike ? static_cast<unsigned int>(AUSND_STEREO) : 0u);
+        AUSND_SAMPLE* sample = AUSND_Sample_Alloc(-1, kSampleFrames, mode, kRate, 200, PanOf(v), 128);
+        AUSND_Sample_Upload(sample, tone.data(), mode);
         const int ch = AUSND_PlaySound(AUSND_CHANNEL_FREE, sample);
-        // Off the output rate, so that every voice interpolates.
-        AUSND_SetFrequency(ch, 22050 + 137 * v);
+        if (!likeForLike)
+            AUSND_SetFrequency(ch, 22050 + 137 * v);
         samples.push_back(sample);
     }
     const int blocks = static_cast<int>(soundSeconds * kRate / AUSND_DSP_GetBufferLength());
@@ -105,8 +117,18 @@ void BM_AulosMixer(benchmark::State& state)
         state.SetIterationTime(used);
         cpuSeconds = used < cpuSeconds ? used : cpuSeconds;
     }
-    Report(state, "aulos", voices, blocks * AUSND_DSP_GetBufferLength() / static_cast<double>(kRate), cpuSeconds);
+    Report(state, likeForLike ? "aulos 1:1 st" : "aulos", voices, blocks * AUSND_DSP_GetBufferLength() / static_cast<double>(kRate), cpuSeconds);
     AUSND_Close();
+}
+
+void BM_AulosMixer(benchmark::State& state)
+{
+    AulosMixer(state, false);
+}
+
+void BM_AulosMixerLikeForLike(benchmark::State& state)
+{
+    AulosMixer(state, true);
 }
 
 // Counts what SDL_mixer has mixed and the CPU time its audio thread spent.
@@ -161,11 +183,7 @@ void BM_SDLMixer(benchmark::State& state)
     std::vector<Mix_Chunk*> chunks;
     for (int v = 0; v < voices; ++v)
     {
-        const std::vector<int16_t> tone = Tone(v);
-        std::vector<int16_t> stereo(tone.size() * 2);
-        for (size_t i = 0; i < tone.size(); ++i)
-            stereo[2 * i] = stereo[2 * i + 1] = tone[i];
-        data.push_back(std::move(stereo));
+        data.push_back(Stereo(Tone(v)));
         chunks.push_back(Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(data.back().data()),
                                            static_cast<Uint32>(data.back().size() * 2)));
     }
@@ -213,6 +231,7 @@ void BM_SDLMixer(benchmark::State& state)
 
 // Three runs each; the report line gives the fastest, the least disturbed by other work.
 BENCHMARK(BM_AulosMixer)->Arg(8)->Arg(32)->Arg(128)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AulosMixerLikeForLike)->Arg(8)->Arg(32)->Arg(128)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SDLMixer)->Arg(8)->Arg(32)->Arg(128)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -522,10 +522,49 @@ void PrintComparison(int threads, const Comparison& c) {
                 c.sdlSprites > 0 ? static_cast<double>(c.engineSprites) / c.sdlSprites : 0.0);
 }
 
+// The frames bench/sprite-callgrind counts (it collects only inside this function).
+template <class Scene>
+__attribute__((noinline)) void ProfiledFrames(Scene& scene, int frames) {
+    for (int i = 0; i < frames; ++i)
+        scene.Frame();
+}
+
+// SPRITE_BENCH_PROFILE=engine:COUNT:FRAMES (or sdl:...) draws FRAMES frames
+// of COUNT sprites on one side after as many to warm up, and nothing else.
+template <class Scene>
+int Profile(int count, int frames) {
+    Scene scene;
+    if (!scene.IsReady())
+        return 1;
+    scene.SetCount(count);
+    for (int i = 0; i < frames; ++i)
+        scene.Frame();
+    ProfiledFrames(scene, frames);
+    return 0;
+}
+
+int ProfileFromEnvironment(const char* text) {
+    char side[16] = {};
+    int count = 0;
+    int frames = 0;
+    if (std::sscanf(text, "%15[a-z]:%d:%d", side, &count, &frames) != 3 || count < 0 || frames < 1) {
+        std::fprintf(stderr, "SPRITE_BENCH_PROFILE wants engine|sdl:COUNT:FRAMES, not %s\n", text);
+        return 2;
+    }
+    if (std::strcmp(side, "engine") == 0)
+        return Profile<EngineScene>(count, frames);
+    if (std::strcmp(side, "sdl") == 0)
+        return Profile<SdlScene>(count, frames);
+    std::fprintf(stderr, "SPRITE_BENCH_PROFILE: no side %s\n", side);
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (const char* profile = std::getenv("SPRITE_BENCH_PROFILE"))
+        return ProfileFromEnvironment(profile);
     if (std::getenv(kChildVariable)) {
         const Comparison c = Compare();
         std::printf("%.4f %.4f %d %d\n", c.engineUs, c.sdlUs, c.engineSprites, c.sdlSprites);

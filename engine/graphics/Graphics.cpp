@@ -146,9 +146,11 @@ void Graphics::SubOffset(const Point_t<float>& offset) {
     SetDirty();
 }
 
-uint32_t Graphics::GetComposedColor() const {
-    const auto alpha = static_cast<uint32_t>(std::clamp(GetAlpha(), 0, 255));
-    return alpha << 24 | (static_cast<uint32_t>(GetColor()) & 0xFFFFFFu);
+uint32_t Graphics::GetComposedColor() const { return ComposedColorOf(*this); }
+
+uint32_t Graphics::ComposedColorOf(const GraphicsSettings& s) {
+    const auto alpha = static_cast<uint32_t>(std::clamp(s.GetAlpha(), 0, 255));
+    return alpha << 24 | (static_cast<uint32_t>(s.GetColor()) & 0xFFFFFFu);
 }
 
 void Graphics::SetImageFrameAndPolygon(ImageFrame* frame) {
@@ -383,9 +385,11 @@ const PolygonF& Graphics::ClippedGeometry(eClipResult result, unsigned int flags
     return m_ClippedPolygon;
 }
 
-bool Graphics::AlphaBlendFor(const ImageFrame* frame) const {
+bool Graphics::AlphaBlendFor(const ImageFrame* frame) const { return AlphaBlendOf(*this, frame); }
+
+bool Graphics::AlphaBlendOf(const GraphicsSettings& s, const ImageFrame* frame) {
     bool blend = false;
-    switch (GetBlendMode()) {
+    switch (s.GetBlendMode()) {
         case BLENDMODE_REPLACE_OPAQUE: blend = false; break;
         case BLENDMODE_BLEND:
         case BLENDMODE_REPLACE: {
@@ -393,9 +397,9 @@ bool Graphics::AlphaBlendFor(const ImageFrame* frame) const {
             blend = !data || data->HasAlpha();
             break;
         }
-        default: blend = IsUseAlphaChannel(); break;
+        default: blend = s.IsUseAlphaChannel(); break;
     }
-    return blend || GetAlpha() < 255;
+    return blend || s.GetAlpha() < 255;
 }
 
 void Graphics::Draw() {

@@ -18,8 +18,10 @@
 
 namespace ZQ2 {
 
+class ImageData;
 class ImageFrame;
 class iRenderTarget;
+struct Vertex;
 
 class Graphics : public BaseObject, public GraphicsSettings {
 public:
@@ -63,6 +65,12 @@ public:
 
     // The settings' frame into the settings' polygon.
     void Draw();
+    // Draws s's frame into s's rectangle as SetSettings(s) and Draw() would,
+    // vertex for vertex, when only moves place it: no clip in force, a
+    // stack top that only translates, no turn, scale, skew or colour fill.
+    // The context's own settings stay as they were. False, having drawn
+    // nothing, when s needs SetSettings and Draw.
+    bool DrawPlain(const GraphicsSettings& s);
     void Draw(float x, float y);
     // The settings' polygon in the composed colour.
     void FillPolygon();
@@ -127,6 +135,16 @@ private:
     // new points take from the destination polygon.
     const PolygonF& ClippedGeometry(eClipResult result, unsigned int flags);
     bool AlphaBlendFor(const ImageFrame* frame) const;
+    static bool AlphaBlendOf(const GraphicsSettings& s, const ImageFrame* frame);
+    static uint32_t ComposedColorOf(const GraphicsSettings& s);
+    // The translation the general path's matrices give s's points: false
+    // when the stack top does more than translate; moved is false when no
+    // matrix applies at all.
+    bool PlainTranslation(const GraphicsSettings& s, float& tx, float& ty, bool& moved) const;
+    // Four vertices and the six indices of their two triangles, joined to
+    // the last slice when it draws in the same state right before them, as
+    // DoDrawOperations would join them; null when the buffers have no room.
+    Vertex* AppendQuad(ImageData* texture, eBlendMode mode, bool alphaBlend, unsigned int& firstVertex);
     // CreateDestPolyMatrix for an m known to hold the identity, as every
     // draw's own matrix does: the test for it is spared.
     bool PlaceUnderStackTop(Matrix3x3& m) const;

@@ -98,6 +98,12 @@ public:
         (void)slice;
         (void)target;
     }
+    // The same for the last count vertices of a slice that grew by them;
+    // a back end without its own converts the whole slice again.
+    virtual void CacheSliceTail(VertexBufferSlice& slice, unsigned int count, const iRenderTarget* target) {
+        (void)count;
+        CacheSlice(slice, target);
+    }
     virtual void FlushManagedTextures() {}
     // True where a texture target is drawn in the back buffer and copied
     // out, clearing the back buffer after: no part of a frame may reach

@@ -452,11 +452,21 @@ void RendererOpenGL::RenderLines(const VertexBufferSlice& slice) {
 }
 
 void RendererOpenGL::CacheSlice(VertexBufferSlice& slice, const iRenderTarget*) {
-    const Vertex* vertices = slice.GetCurrentVertices();
-    if (!vertices || !InRange(slice.m_nFirstVertex, slice.m_nVertexCount, m_GLVertices.size()))
+    CacheVertices(slice, slice.m_nFirstVertex, slice.m_nVertexCount);
+}
+
+void RendererOpenGL::CacheSliceTail(VertexBufferSlice& slice, unsigned int count, const iRenderTarget*) {
+    if (count > slice.m_nVertexCount)
+        count = slice.m_nVertexCount;
+    CacheVertices(slice, slice.m_nFirstVertex + slice.m_nVertexCount - count, count);
+}
+
+void RendererOpenGL::CacheVertices(const VertexBufferSlice& slice, unsigned int first, unsigned int count) {
+    const Vertex* locked = slice.m_pVertexBuffer ? slice.m_pVertexBuffer->GetLockedVertices() : nullptr;
+    if (!locked || !InRange(first, count, m_GLVertices.size()))
         return;
-    GLVertex* out = &m_GLVertices[slice.m_nFirstVertex];
-    const unsigned int count = slice.m_nVertexCount;
+    const Vertex* vertices = locked + first;
+    GLVertex* out = &m_GLVertices[first];
     const ImageData* texture = slice.m_pTexture;
     if (!texture) {
         for (unsigned int i = 0; i < count; ++i) {

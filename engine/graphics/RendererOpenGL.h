@@ -62,6 +62,7 @@ public:
     // A texture that takes drawing (ImageDataBufferOpenGL).
     ImageData* CreateImageDataUnmanaged(int width, int height, bool alpha) override;
     void CacheSlice(VertexBufferSlice& slice, const iRenderTarget* target) override;
+    void CacheSliceTail(VertexBufferSlice& slice, unsigned int count, const iRenderTarget* target) override;
     bool DrawsTargetsThroughBackBuffer() const override { return !UsesFrameBufferObjects(); }
 
     // Texture targets draw through frame buffer objects where the GL has
@@ -96,6 +97,8 @@ private:
     void CreateVertexAndIndexBuffers();
     void SetupBackBufferViewport(int width, int height);
     void SetupTexturing(const VertexBufferSlice& slice);
+    // Converts the slice's vertices [first, first + count) for the stream buffer.
+    void CacheVertices(const VertexBufferSlice& slice, unsigned int first, unsigned int count);
     void UploadTexture(ImageDataOpenGL& data, bool fresh);
     void RenderTriangles(const VertexBufferSlice& slice);
     void UploadVertices(unsigned int first, unsigned int count);

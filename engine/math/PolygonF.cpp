@@ -274,29 +274,19 @@ void PolygonF::SetComposedColor(unsigned int argb) {
         p.color = argb;
 }
 
-// A factor of 256 leaves its channel as it is, as 254 and 255 must. Points
-// mostly share one colour, whose product is worked out once.
+// A factor of 256 leaves its channel as it is, as 254 and 255 must.
+// Points mostly share one colour, whose product is worked out once.
 void PolygonF::MultiplyComposedColor(unsigned int argb) {
     uint32_t factors[4];
-    bool scales = false;
-    for (int k = 0; k < 4; ++k) {
-        const uint32_t multiplier = Channel(argb, 8 * k);
-        scales = scales || multiplier < 254;
-        factors[k] = multiplier < 254 ? multiplier : 256;
-    }
-    if (!scales)
+    if (!ComposedColorFactors(argb, factors))
         return;
-    auto multiply = [&factors](uint32_t color) {
-        return (Channel(color, 0) * factors[0] >> 8) | (Channel(color, 8) * factors[1] >> 8) << 8 |
-               (Channel(color, 16) * factors[2] >> 8) << 16 | (Channel(color, 24) * factors[3] >> 8) << 24;
-    };
     // Black stays black whatever the factors.
     uint32_t lastIn = 0;
     uint32_t lastOut = 0;
     for (PolygonPointF& p : m_Points) {
         if (p.color != lastIn) {
             lastIn = p.color;
-            lastOut = multiply(lastIn);
+            lastOut = ScaleColor(lastIn, factors);
         }
         p.color = lastOut;
     }

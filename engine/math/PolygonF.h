@@ -2,6 +2,8 @@
 // The engine's drawing and hit-testing shape: a list of points with colour and
 // texture coordinates, clockwise on screen when convex. Drawing clips one
 // convex polygon by another, carrying colour and texture coordinates along.
+#include <cstdint>
+
 #include "engine/core/BaseObject.h"
 #include "engine/core/ZQVector.h"
 #include "engine/math/IntersectionResult.h"
@@ -74,6 +76,22 @@ public:
     // Scales each channel by the multiplier's channel / 256; multiplier
     // channels of 254 and 255 count as 1.
     void MultiplyComposedColor(unsigned int argb);
+    // The channel factors MultiplyComposedColor applies for argb (256 for a
+    // channel of 254 or more); false when none of them scales.
+    static bool ComposedColorFactors(unsigned int argb, uint32_t factors[4]) {
+        bool scales = false;
+        for (int k = 0; k < 4; ++k) {
+            const uint32_t multiplier = (argb >> (8 * k)) & 0xFFu;
+            scales = scales || multiplier < 254;
+            factors[k] = multiplier < 254 ? multiplier : 256;
+        }
+        return scales;
+    }
+    // One colour scaled by such factors.
+    static uint32_t ScaleColor(uint32_t color, const uint32_t factors[4]) {
+        return ((color & 0xFFu) * factors[0] >> 8) | ((color >> 8 & 0xFFu) * factors[1] >> 8) << 8 |
+               ((color >> 16 & 0xFFu) * factors[2] >> 8) << 16 | ((color >> 24 & 0xFFu) * factors[3] >> 8) << 24;
+    }
     void TransformUV(float left, float top, float width, float height, bool flipU, bool flipV);
     // u = x / width, v = y / height (0 for a zero size).
     void MapUVToPosition(float width, float height);

@@ -257,8 +257,11 @@ void Sprite::ReadAnchorAndPivot(PropertyNode* data) {
 // ---- drawing
 
 void Sprite::Render(Graphics* graphics) {
-    graphics->SetSettings(*this);
-    graphics->Draw();
+    // Most sprites are only moved about: they go the short way.
+    if (!graphics->DrawPlain(*this)) {
+        graphics->SetSettings(*this);
+        graphics->Draw();
+    }
     graphics->SetDrawnFlag(1);
     m_bChanged = false;
 }

@@ -1,0 +1,383 @@
+// Vector forms of the mixer's kernels and the choice among them. The source
+// frames are read one by one (positions step by any 32.32 amount) or
+// gathered, touching only the bytes the scalar kernel reads; the weighing and
+// the sums run four or eight frames at a time with the scalar integer
+// arithmetic, so the output is the same bit for bit.
+#include "aulos/ausnd_mixkernels.h"
+
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define AUSND_MIX_X86 1
+#endif
+
+#ifdef AUSND_MIX_X86
+namespace
+{
+using AUSND_Mix::MixRun;
+
+// The 16-bit multiplies hold gains of 0 to 32767 (the mixer's are 0 to 255);
+// anything else goes through the scalar kernel.
+bool GainsFit(const AUSND_MIXGAINS& g)
+{
+    return g.left >= 0 && g.left <= 32767 && g.right >= 0 && g.right <= 32767 && g.average >= 0 &&
+           g.average <= 32767;
+}
+
+// Two 16-bit values packed into one 32-bit lane, low first.
+inline uint32_t Pack(int32_t low, int32_t high)
+{
+    return static_cast<uint16_t>(low) | static_cast<uint32_t>(static_cast<uint16_t>(high)) << 16;
+}
+
+// ---------------------------------------------------------------- SSE2
+
+// Interpolation weights of four positions whose low words are `lo`: each lane
+// holds 32767 - w (low half) and w (high half); with the current value added
+// once more, current * (32768 - w) + next * w comes out of one multiply-add
+// without overflow.
+inline __m128i Weights(__m128i lo)
+{
+    const __m128i w = _mm_srli_epi32(lo, 17);
+    return _mm_or_si128(_mm_sub_epi32(_mm_set1_epi32(32767), w), _mm_slli_epi32(w, 16));
+}
+
+// Lanes of (current, next) pairs weighed into int32 values.
+inline __m128i Interpolate(__m128i pairs, __m128i weights)
+{
+    const __m128i current = _mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16);
+    return _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, weights), current), 15);
+}
+
+// Four source frames at p, p + step, ... as int32 lanes of left and right.
+template <typename T, bool kStereoSrc, bool kInterp>
+inline void Read4(const T* data, int64_t p, int64_t step, __m128i weights, __m128i& l, __m128i& r)
+{
+    int64_t at[4];
+    for (int k = 0; k < 4; ++k)
+        at[k] = (p + k * step) >> 32;
+    if (!kInterp)
+    {
+        if (kStereoSrc)
+        {
+            l = _mm_setr_epi32(data[2 * at[0]], data[2 * at[1]], data[2 * at[2]], data[2 * at[3]]);
+            r = _mm_setr_epi32(data[2 * at[0] + 1], data[2 * at[1] + 1], data[2 * at[2] + 1], data[2 * at[3] + 1]);
+            return;
+        }
+        l = _mm_setr_epi32(data[at[0]], data[at[1]], data[at[2]], data[at[3]]);
+        r = l;
+        return;
+    }
+    if (kStereoSrc)
+    {
+        uint32_t lp[4];
+        uint32_t rp[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            const T* f = data + 2 * at[k];
+            lp[k] = Pack(f[0], f[2]);
+            rp[k] = Pack(f[1], f[3]);
+        }
+        l = Interpolate(_mm_setr_epi32(static_cast<int>(lp[0]), static_cast<int>(lp[1]), static_cast<int>(lp[2]),
+                                       static_cast<int>(lp[3])),
+                        weights);
+        r = Interpolate(_mm_setr_epi32(static_cast<int>(rp[0]), static_cast<int>(rp[1]), static_cast<int>(rp[2]),
+                                       static_cast<int>(rp[3])),
+                        weights);
+        return;
+    }
+    uint32_t pairs[4];
+    for (int k = 0; k < 4; ++k)
+    {
+        if (sizeof(T) == 2)
+            std::memcpy(&pairs[k], data + at[k], 4);
+        else
+            pairs[k] = Pack(data[at[k]], data[at[k] + 1]);
+    }
+    l = Interpolate(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs)), weights);
+    r = l;
+}
+
+// Shifts by the sample width's scale: 8 bits for 16-bit sources.
+template <typename T>
+inline __m128i Scaled(__m128i product)
+{
+    return sizeof(T) == 2 ? _mm_srai_epi32(product, 8) : product;
+}
+
+inline void AddTo(int32_t* out, __m128i v)
+{
+    __m128i* at = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(at, _mm_add_epi32(_mm_loadu_si128(at), v));
+}
+
+template <typename T, bool kStereoSrc, bool kInterp, bool kStereoOut>
+void MixRunSse2(int32_t* out, const void* src, int64_t& pos, int64_t step, int count, const AUSND_MIXGAINS& g)
+{
+    if (!GainsFit(g))
+        return MixRun<T, kStereoSrc, kInterp, kStereoOut>(out, src, pos, step, count, g);
+    const T* data = static_cast<const T*>(src);
+    int64_t p = pos;
+    // Gains sit in the low halves of the lanes, zero above: a multiply-add
+    // then gives value * gain for values that fit 16 bits, as all here do.
+    const __m128i stereoGains = _mm_setr_epi32(g.left, g.right, g.left, g.right);
+    const __m128i monoGains = _mm_set1_epi32(g.average);
+    const uint32_t lo = static_cast<uint32_t>(p);
+    const uint32_t lostep = static_cast<uint32_t>(step);
+    __m128i fractions = _mm_setr_epi32(static_cast<int>(lo), static_cast<int>(lo + lostep),
+                                       static_cast<int>(lo + 2 * lostep), static_cast<int>(lo + 3 * lostep));
+    const __m128i fractionStep = _mm_set1_epi32(static_cast<int>(4 * lostep));
+    int n = 0;
+    for (; n + 4 <= count; n += 4)
+    {
+        __m128i l;
+        __m128i r;
+        Read4<T, kStereoSrc, kInterp>(data, p, step, kInterp ? Weights(fractions) : fractions, l, r);
+        if (kStereoOut)
+        {
+            AddTo(out, Scaled<T>(_mm_madd_epi16(_mm_unpacklo_epi32(l, r), stereoGains)));
+            AddTo(out + 4, Scaled<T>(_mm_madd_epi16(_mm_unpackhi_epi32(l, r), stereoGains)));
+            out += 8;
+        }
+        else
+        {
+            const __m128i s = kStereoSrc ? _mm_srai_epi32(_mm_add_epi32(l, r), 1) : l;
+            AddTo(out, Scaled<T>(_mm_madd_epi16(s, monoGains)));
+            out += 4;
+        }
+        p += 4 * step;
+        fractions = _mm_add_epi32(fractions, fractionStep);
+    }
+    MixRun<T, kStereoSrc, kInterp, kStereoOut>(out, data, p, step, count - n, g);
+    pos = p;
+}
+
+// ---------------------------------------------------------------- AVX2: 16-bit sources, interpolating
+
+#if defined(__GNUC__)
+#define AUSND_TARGET_AVX2 __attribute__((target("avx2")))
+#else
+#define AUSND_TARGET_AVX2
+#endif
+
+// The positions of eight frames as two sets of 32-bit lanes, the index (high
+// word) and the fraction (low word), advanced together with a carry.
+struct Positions8
+{
+    __m256i hi;
+    __m256i lo;
+};
+
+AUSND_TARGET_AVX2 inline Positions8 FirstPositions(int64_t p, int64_t step)
+{
+    int32_t hi[8];
+    uint32_t lo[8];
+    for (int k = 0; k < 8; ++k)
+    {
+        const uint64_t at = static_cast<uint64_t>(p + k * step);
+        hi[k] = static_cast<int32_t>(at >> 32);
+        lo[k] = static_cast<uint32_t>(at);
+    }
+    return Positions8{_mm256_loadu_si256(reinterpret_cast<const __m256i*>(hi)),
+                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lo))};
+}
+
+AUSND_TARGET_AVX2 inline void Advance(Positions8& at, __m256i stepHi, __m256i stepLo)
+{
+    const __m256i bias = _mm256_set1_epi32(static_cast<int>(0x80000000u));
+    const __m256i lo = _mm256_add_epi32(at.lo, stepLo);
+    // An unsigned wrap of the low word carries one into the high word.
+    const __m256i carry = _mm256_cmpgt_epi32(_mm256_xor_si256(at.lo, bias), _mm256_xor_si256(lo, bias));
+    at.hi = _mm256_sub_epi32(_mm256_add_epi32(at.hi, stepHi), carry);
+    at.lo = lo;
+}
+
+AUSND_TARGET_AVX2 inline __m256i Weights8(__m256i lo)
+{
+    const __m256i w = _mm256_srli_epi32(lo, 17);
+    return _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(32767), w), _mm256_slli_epi32(w, 16));
+}
+
+AUSND_TARGET_AVX2 inline __m256i Interpolate8(__m256i pairs, __m256i weights)
+{
+    const __m256i current = _mm256_srai_epi32(_mm256_slli_epi32(pairs, 16), 16);
+    return _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(pairs, weights), current), 15);
+}
+
+AUSND_TARGET_AVX2 inline void AddTo8(int32_t* out, __m256i v)
+{
+    __m256i* at = reinterpret_cast<__m256i*>(out);
+    _mm256_storeu_si256(at, _mm256_add_epi32(_mm256_loadu_si256(at), v));
+}
+
+// Eight interpolated frames of a mono source as int32 lanes.
+AUSND_TARGET_AVX2 inline __m256i ReadMono8(const int16_t* data, const Positions8& at)
+{
+    // Each lane gathers the current value and the next one, the four bytes the scalar kernel reads.
+    const __m256i pairs = _mm256_i32gather_epi32(reinterpret_cast<const int*>(data), at.hi, 2);
+    return Interpolate8(pairs, Weights8(at.lo));
+}
+
+// Four interpolated frames of a stereo source, from the indices and weights
+// of `index` and `weights`, as lanes left, right, left, right ...
+AUSND_TARGET_AVX2 inline __m256i ReadStereo4(const int16_t* data, __m128i index, __m256i weights)
+{
+    // Each 64-bit lane gathers a frame and the next one, the bytes the scalar kernel reads.
+    const __m256i frames = _mm256_i32gather_epi64(reinterpret_cast<const long long*>(data), index, 4);
+    // l r l' r' to l l' r r': (current, next) pairs of each side.
+    const __m256i pairs = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(frames, 0xD8), 0xD8);
+    return Interpolate8(pairs, weights);
+}
+
+template <bool kStereoSrc, bool kStereoOut>
+AUSND_TARGET_AVX2 void MixRunAvx2(int32_t* out, const void* src, int64_t& pos, int64_t step, int count,
+                                  const AUSND_MIXGAINS& g)
+{
+    // Gathers index with signed 32-bit lanes; far positions take the SSE2 kernel.
+    const int64_t last = pos + static_cast<int64_t>(count) * step;
+    if (!GainsFit(g) || pos < 0 || last < 0 || (pos >> 32) >= (int64_t{1} << 29) || (last >> 32) >= (int64_t{1} << 29))
+        return MixRunSse2<int16_t, kStereoSrc, true, kStereoOut>(out, src, pos, step, count, g);
+    const int16_t* data = static_cast<const int16_t*>(src);
+    int64_t p = pos;
+    Positions8 at = FirstPositions(p, step);
+    const uint64_t advance = static_cast<uint64_t>(8 * step);
+    const __m256i stepHi = _mm256_set1_epi32(static_cast<int>(advance >> 32));
+    const __m256i stepLo = _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(advance)));
+    const __m256i stereoGains = _mm256_setr_epi32(g.left, g.right, g.left, g.right, g.left, g.right, g.left, g.right);
+    const __m256i monoGains = _mm256_set1_epi32(g.average);
+    int n = 0;
+    for (; n + 8 <= count; n += 8)
+    {
+        if (kStereoSrc)
+        {
+            const __m256i weights = Weights8(at.lo);
+            const __m256i first = _mm256_permutevar8x32_epi32(weights, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
+            const __m256i second = _mm256_permutevar8x32_epi32(weights, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7));
+            const __m256i a = ReadStereo4(data, _mm256_castsi256_si128(at.hi), first);
+            const __m256i b = ReadStereo4(data, _mm256_extracti128_si256(at.hi, 1), second);
+            AddTo8(out, _mm256_srai_epi32(_mm256_madd_epi16(a, stereoGains), 8));
+            AddTo8(out + 8, _mm256_srai_epi32(_mm256_madd_epi16(b, stereoGains), 8));
+            out += 16;
+        }
+        else if (kStereoOut)
+        {
+            const __m256i s = ReadMono8(data, at);
+            // s0 s0 s1 s1 | s4 s4 s5 s5 and s2 s2 s3 s3 | s6 s6 s7 s7, put back in frame order.
+            const __m256i low = _mm256_srai_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi32(s, s), stereoGains), 8);
+            const __m256i high = _mm256_srai_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi32(s, s), stereoGains), 8);
+            AddTo8(out, _mm256_permute2x128_si256(low, high, 0x20));
+            AddTo8(out + 8, _mm256_permute2x128_si256(low, high, 0x31));
+            out += 16;
+        }
+        else
+        {
+            AddTo8(out, _mm256_srai_epi32(_mm256_madd_epi16(ReadMono8(data, at), monoGains), 8));
+            out += 8;
+        }
+        p += 8 * step;
+        Advance(at, stepHi, stepLo);
+    }
+    MixRunSse2<int16_t, kStereoSrc, true, kStereoOut>(out, data, p, step, count - n, g);
+    pos = p;
+}
+
+bool CpuHasAvx2()
+{
+#if defined(__GNUC__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+// ---------------------------------------------------------------- the tables
+
+template <template <typename, bool, bool, bool> class Set>
+AUSND_MIXKERNEL Pick(bool sixteen, bool stereoSrc, bool interp, bool stereoOut)
+{
+    static const AUSND_MIXKERNEL s_table[16] = {
+        Set<int8_t, false, false, false>::Run, Set<int8_t, false, false, true>::Run,
+        Set<int8_t, false, true, false>::Run,  Set<int8_t, false, true, true>::Run,
+        Set<int8_t, true, false, false>::Run,  Set<int8_t, true, false, true>::Run,
+        Set<int8_t, true, true, false>::Run,   Set<int8_t, true, true, true>::Run,
+        Set<int16_t, false, false, false>::Run, Set<int16_t, false, false, true>::Run,
+        Set<int16_t, false, true, false>::Run,  Set<int16_t, false, true, true>::Run,
+        Set<int16_t, true, false, false>::Run,  Set<int16_t, true, false, true>::Run,
+        Set<int16_t, true, true, false>::Run,   Set<int16_t, true, true, true>::Run,
+    };
+    return s_table[(sixteen ? 8 : 0) | (stereoSrc ? 4 : 0) | (interp ? 2 : 0) | (stereoOut ? 1 : 0)];
+}
+
+template <typename T, bool kStereoSrc, bool kInterp, bool kStereoOut>
+struct ScalarSet
+{
+    static constexpr AUSND_MIXKERNEL Run = MixRun<T, kStereoSrc, kInterp, kStereoOut>;
+};
+
+template <typename T, bool kStereoSrc, bool kInterp, bool kStereoOut>
+struct Sse2Set
+{
+    static constexpr AUSND_MIXKERNEL Run = MixRunSse2<T, kStereoSrc, kInterp, kStereoOut>;
+};
+
+// Interpolating 16-bit sources into stereo, and mono sources into mono, go
+// eight frames at a time; the rest keep their SSE2 kernels.
+template <typename T, bool kStereoSrc, bool kInterp, bool kStereoOut>
+struct Avx2Set
+{
+    static constexpr bool kWide = sizeof(T) == 2 && kInterp && (kStereoOut || !kStereoSrc);
+    static constexpr AUSND_MIXKERNEL Run = kWide ? MixRunAvx2<kStereoSrc, kStereoOut>
+                                                 : MixRunSse2<T, kStereoSrc, kInterp, kStereoOut>;
+};
+} // namespace
+
+AUSND_MIXKERNELSET AUSND_Mixer_BestKernelSet()
+{
+    static const AUSND_MIXKERNELSET s_best = CpuHasAvx2() ? AUSND_MIXKERNELS_AVX2 : AUSND_MIXKERNELS_SSE2;
+    return s_best;
+}
+
+AUSND_MIXKERNEL AUSND_Mixer_Kernel(AUSND_MIXKERNELSET set, bool sixteen, bool stereoSrc, bool interp, bool stereoOut)
+{
+    if (set == AUSND_MIXKERNELS_BEST || (set == AUSND_MIXKERNELS_AVX2 && AUSND_Mixer_BestKernelSet() != set))
+        set = AUSND_Mixer_BestKernelSet();
+    switch (set)
+    {
+    case AUSND_MIXKERNELS_SCALAR:
+        return Pick<ScalarSet>(sixteen, stereoSrc, interp, stereoOut);
+    case AUSND_MIXKERNELS_AVX2:
+        return Pick<Avx2Set>(sixteen, stereoSrc, interp, stereoOut);
+    default:
+        return Pick<Sse2Set>(sixteen, stereoSrc, interp, stereoOut);
+    }
+}
+
+#else // not x86: the scalar kernels only
+
+namespace
+{
+template <typename T>
+AUSND_MIXKERNEL ScalarKernel(bool stereoSrc, bool interp, bool stereoOut)
+{
+    using AUSND_Mix::MixRun;
+    if (stereoSrc)
+        return interp ? (stereoOut ? MixRun<T, true, true, true> : MixRun<T, true, true, false>)
+                      : (stereoOut ? MixRun<T, true, false, true> : MixRun<T, true, false, false>);
+    return interp ? (stereoOut ? MixRun<T, false, true, true> : MixRun<T, false, true, false>)
+                  : (stereoOut ? MixRun<T, false, false, true> : MixRun<T, false, false, false>);
+}
+} // namespace
+
+AUSND_MIXKERNELSET AUSND_Mixer_BestKernelSet()
+{
+    return AUSND_MIXKERNELS_SCALAR;
+}
+
+AUSND_MIXKERNEL AUSND_Mixer_Kernel(AUSND_MIXKERNELSET, bool sixteen, bool stereoSrc, bool interp, bool stereoOut)
+{
+    return sixteen ? ScalarKernel<int16_t>(stereoSrc, interp, stereoOut)
+                   : ScalarKernel<int8_t>(stereoSrc, interp, stereoOut);
+}
+#endif

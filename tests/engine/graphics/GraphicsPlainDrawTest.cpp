@@ -1,0 +1,230 @@
+#include "engine/graphics/Graphics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/SmartPtr.h"
+#include "engine/graphics/ImageDataOpenGL.h"
+#include "engine/graphics/ImageFrame.h"
+#include "engine/math/PolygonF.h"
+#include "tests/engine/graphics/RecordingRenderer.h"
+
+using namespace ZQ2;
+using GraphicsTestSupport::RecordingRenderer;
+
+namespace {
+
+// Settings placed at a point of their own, as a sprite's are.
+class Placed : public GraphicsSettings {
+public:
+    float GetDestX() const override { return m_fX; }
+    float GetDestY() const override { return m_fY; }
+    void MoveTo(float x, float y) {
+        m_fX = x;
+        m_fY = y;
+        SetDirty();
+    }
+
+private:
+    float m_fX = 0.0f;
+    float m_fY = 0.0f;
+};
+
+struct Scene {
+    const char* name;
+    std::function<void(Placed&, Graphics&)> setUp;
+};
+
+// Positions, pivots and translations with fractions that round differently
+// depending on the order of the sums.
+const Scene kPlainScenes[] = {
+    {"at the origin", [](Placed&, Graphics&) {}},
+    {"moved by a fraction", [](Placed& s, Graphics&) { s.MoveTo(0.1f, 333.3f); }},
+    {"moved by less than the engine's small float", [](Placed& s, Graphics&) { s.MoveTo(1e-7f, -1e-7f); }},
+    {"anchored in the middle", [](Placed& s, Graphics&) { s.MoveTo(77.7f, 12.35f); s.SetAnchorPoint(12.0f, 8.0f); }},
+    {"anchor and pivot apart",
+     [](Placed& s, Graphics&) {
+         s.MoveTo(-3.3f, 0.7f);
+         s.SetAnchorPoint(1.1f, 2.9f);
+         s.SetPivotPoint(1000.3f, 777.15f);
+     }},
+    {"under a translation",
+     [](Placed& s, Graphics& g) {
+         s.MoveTo(10.1f, 20.2f);
+         g.PushTranslation(0.3f, 123.456f);
+     }},
+    {"under two translations, not moved itself",
+     [](Placed&, Graphics& g) {
+         g.PushTranslation(7.77f, 0.01f);
+         g.PushTranslation(-2.5f, 3.33f);
+     }},
+    {"an atlas frame, flipped, tinted and faded",
+     [](Placed& s, Graphics&) {
+         s.MoveTo(40.4f, 50.5f);
+         s.SetImageFrame(new ImageFrame(s.GetImageFrame()->GetImageData(), Rectangle_t<int>(32, 0, 32, 32)));
+         s.SetFlipImageHorizontal(true);
+         s.SetColor(0x80C040);
+         s.SetAlpha(200);
+     }},
+    {"added blend, whole and opaque",
+     [](Placed& s, Graphics&) {
+         s.MoveTo(5.5f, 6.5f);
+         s.SetBlendMode(BLENDMODE_ADDITIVE);
+         s.SetUseAlphaChannel(false);
+     }},
+    {"half off the target", [](Placed& s, Graphics&) { s.MoveTo(-10.25f, 90.75f); }},
+    {"off the target", [](Placed& s, Graphics&) { s.MoveTo(500.0f, 0.0f); }},
+};
+
+// Settings the short path must leave to the general one.
+const Scene kGeneralScenes[] = {
+    {"turned", [](Placed& s, Graphics&) { s.SetRotation(0.5f); }},
+    {"turned a whole turn", [](Placed& s, Graphics&) { s.SetRotation(6.2831855f); }},
+    {"scaled", [](Placed& s, Graphics&) { s.SetScale(1.5f); }},
+    {"skewed", [](Placed& s, Graphics&) { s.SetSkewX(0.25f); }},
+    {"filled with its colour", [](Placed& s, Graphics&) { s.SetUseColorToFillPolygon(true); }},
+    {"under a turned stack top",
+     [](Placed&, Graphics& g) {
+         Matrix3x3 m;
+         Matrix3x3::MakeRotationZMatrix(m, 0.3f);
+         g.PushTransformation(m);
+     }},
+    {"under a clip", [](Placed&, Graphics& g) { g.PushClipPolygon(PolygonF(Rectangle_t<float>(0, 0, 50, 50))); }},
+    {"with a polygon of its own",
+     [](Placed& s, Graphics&) {
+         PolygonF* triangle = new PolygonF();
+         triangle->Add(PolygonPointF(0, 0));
+         triangle->Add(PolygonPointF(10, 0));
+         triangle->Add(PolygonPointF(0, 10));
+         s.SetPolygon(triangle);
+     }},
+    {"invisible", [](Placed& s, Graphics&) { s.SetAlpha(0); }},
+};
+
+class GraphicsPlainDraw : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_pRenderer = RecordingRenderer::Install(200, 100);
+        m_pData = new ImageDataOpenGL(64, 32, 64, 32, true);
+    }
+
+    void TearDown() override { Renderer::ReleaseInstance(); }
+
+    // A 24 x 16 frame of the whole picture in a rectangle of its own.
+    void Prepare(Placed& s) {
+        s.SetImageFrame(new ImageFrame(m_pData, Rectangle_t<int>(0, 0, 64, 32)));
+        s.SetPolygon(Rectangle_t<float>(0.0f, 0.0f, 24.0f, 16.0f));
+    }
+
+    // Draws the scene's settings three times, in one batch, through either
+    // path; returns what reached the renderer and whether the short path
+    // took every draw.
+    std::vector<RecordingRenderer::Call> Draw(const Scene& scene, bool plain, bool& took) {
+        m_pRenderer->m_Calls.clear();
+        Graphics* graphics = m_pRenderer->GetBackBufferGraphics();
+        Placed s;
+        Prepare(s);
+        graphics->BeginBatch();
+        scene.setUp(s, *graphics);
+        took = true;
+        for (int i = 0; i < 3; ++i) {
+            if (plain) {
+                took = graphics->DrawPlain(s) && took;
+            } else {
+                graphics->SetSettings(s);
+                graphics->Draw();
+            }
+            s.MoveTo(s.GetDestX() + 0.37f, s.GetDestY() - 0.11f);
+        }
+        while (!graphics->GetTransformationStack().empty())
+            graphics->PopTransformation();
+        while (!graphics->GetClipStack().empty())
+            graphics->PopClipPolygon();
+        graphics->EndBatch();
+        return m_pRenderer->m_Calls;
+    }
+
+    RecordingRenderer* m_pRenderer = nullptr;
+    SmartPtr<ImageData> m_pData;
+};
+
+// Bit for bit, so that signed zeros and the last place of every sum count.
+bool SameVertex(const Vertex& a, const Vertex& b) { return std::memcmp(&a, &b, sizeof(Vertex)) == 0; }
+
+void ExpectSameCalls(const std::vector<RecordingRenderer::Call>& got,
+                     const std::vector<RecordingRenderer::Call>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t c = 0; c < got.size(); ++c) {
+        const VertexBufferSlice& g = got[c].slice;
+        const VertexBufferSlice& w = want[c].slice;
+        EXPECT_EQ(g.m_pTexture, w.m_pTexture);
+        EXPECT_EQ(g.m_eBlendMode, w.m_eBlendMode);
+        EXPECT_EQ(g.m_bAlphaBlend, w.m_bAlphaBlend);
+        EXPECT_EQ(g.m_nFirstVertex, w.m_nFirstVertex);
+        EXPECT_EQ(got[c].indices, want[c].indices);
+        ASSERT_EQ(got[c].vertices.size(), want[c].vertices.size());
+        for (size_t v = 0; v < got[c].vertices.size(); ++v) {
+            const Vertex& a = got[c].vertices[v];
+            const Vertex& b = want[c].vertices[v];
+            EXPECT_TRUE(SameVertex(a, b)) << "vertex " << v << ": (" << a.x << ", " << a.y << ", " << a.u << ", "
+                                          << a.v << ", " << std::hex << a.color << ") against (" << b.x << ", "
+                                          << b.y << ", " << b.u << ", " << b.v << ", " << b.color << ")";
+        }
+    }
+}
+
+}  // namespace
+
+TEST_F(GraphicsPlainDraw, MovedSpritesGiveTheGeneralPathsVerticesBitForBit) {
+    for (const Scene& scene : kPlainScenes) {
+        SCOPED_TRACE(scene.name);
+        bool took = false;
+        const auto want = Draw(scene, false, took);
+        const auto got = Draw(scene, true, took);
+        EXPECT_TRUE(took);
+        ExpectSameCalls(got, want);
+    }
+}
+
+TEST_F(GraphicsPlainDraw, AnythingMoreThanAMoveIsLeftToTheGeneralPath) {
+    for (const Scene& scene : kGeneralScenes) {
+        SCOPED_TRACE(scene.name);
+        bool took = true;
+        const auto drawn = Draw(scene, true, took);
+        EXPECT_FALSE(took);
+        EXPECT_TRUE(drawn.empty());
+    }
+}
+
+// Plain draws between general ones, and a state change between them, split
+// and join the slices as the general path's merging does.
+TEST_F(GraphicsPlainDraw, PlainAndGeneralDrawsShareSlicesAsMergingWould) {
+    auto run = [this](bool plain) {
+        m_pRenderer->m_Calls.clear();
+        Graphics* graphics = m_pRenderer->GetBackBufferGraphics();
+        Placed s;
+        Prepare(s);
+        graphics->BeginBatch();
+        const eBlendMode modes[] = {BLENDMODE_BLEND, BLENDMODE_BLEND, BLENDMODE_ADDITIVE, BLENDMODE_ADDITIVE, BLENDMODE_BLEND};
+        for (int i = 0; i < 5; ++i) {
+            s.MoveTo(10.0f * i, 3.0f * i);
+            s.SetBlendMode(modes[i]);
+            s.SetRotation(i == 3 ? 0.25f : 0.0f);
+            if (!plain || !graphics->DrawPlain(s)) {
+                graphics->SetSettings(s);
+                graphics->Draw();
+            }
+        }
+        graphics->EndBatch();
+        return m_pRenderer->m_Calls;
+    };
+    const auto want = run(false);
+    const auto got = run(true);
+    EXPECT_EQ(want.size(), 3u);
+    ExpectSameCalls(got, want);
+}
