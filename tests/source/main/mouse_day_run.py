@@ -281,9 +281,9 @@ def compare(picture, reference):
 
 def start_menus(game):
     """From the splash to the first day's start: a new player's name, the
-    menu's Play and the Play of the scene after it (the intro story, for a
-    new player). Each scene is first given time to come in, as a player
-    waits to see it."""
+    menu's Play, the opening vignette's pages, the map's Play and Greece's
+    vignette. Each scene is first given time to come in, as a player waits to
+    see it."""
     typed = False
     scene = None
     entered = 0
@@ -319,6 +319,10 @@ def start_menus(game):
             continue
         if not state["dialogs"] and "BUTTON_PLAY" in buttons and state["scene"] != "SCENE_LOAD":
             game.click(buttons["BUTTON_PLAY"])
+        elif not state["dialogs"] and "BUTTON_NEXT" in buttons:
+            # A vignette's page: the first click finishes its typing, the next
+            # one turns the page.
+            game.click(buttons["BUTTON_NEXT"])
         game.go(ACT_FRAMES)
 
 
