@@ -1,5 +1,7 @@
 #include "source/scenes/Tutorial.h"
 
+#include <algorithm>
+
 #include "engine/graphics/Font.h"
 #include "engine/framework/MouseMessageData.h"
 #include "engine/io/BasicProperties.h"
@@ -89,12 +91,22 @@ void Tutorial::Initialize(ZQ2::GameNode* level) {
     m_spArrow = new ZQ2::Sprite(0.0f, 0.0f, FindImage("TUTORIAL_ARROW_N"));
     m_spArrow->SetVisible(false);
     ZQ2::GameTree::LinkNodeUnder(this, m_spArrow.Get());
-    // Over the site and its balloons, under nothing but the dialogs.
+    // Beside the menu button at first; each showing brings it to the front.
     ZQ2::GameNode* menu = level ? level->GetChild("Menu_Button", true) : nullptr;
     if (menu && menu->GetParent())
         ZQ2::GameTree::LinkNodeAfter(menu, this);
     else if (level)
         ZQ2::GameTree::LinkNodeUnder(level, this);
+}
+
+// Over every figure, item and balloon of the site, whatever was linked
+// after it since; the dialogs are drawn over the scene as a whole.
+void Tutorial::BringToFront() {
+    ZQ2::GameNode* parent = GetParent();
+    if (!parent || !GetNextSibling())
+        return;
+    // A linked node moves: it leaves its place and keeps its reference.
+    ZQ2::GameTree::LinkNodeUnder(parent, this);
 }
 
 void Tutorial::SetCurTutorial(int tutorial) {
@@ -116,9 +128,13 @@ void Tutorial::SetupTutorial(int tutorial) {
     }
     SetupArrow(tutorial);
     m_spLabel->SetText(ZQ2::BasicProperties::GetString(GetTextKey(tutorial)));
+    // Short texts stand in the middle of the note, not at its top.
+    m_spLabel->Update();
+    m_spLabel->SetY(std::max(kTextMargin, (GetHeight() - m_spLabel->GetHeight()) * 0.5f));
     const std::string prefix = GetKeyPrefix(tutorial);
     SetLocation(static_cast<float>(ZQ2::BasicProperties::GetInteger(prefix + "_X")),
                 static_cast<float>(ZQ2::BasicProperties::GetInteger(prefix + "_Y")));
+    BringToFront();
     SetVisible(true);
 }
 

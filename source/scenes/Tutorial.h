@@ -75,6 +75,7 @@ private:
     void OnFadeInFinished();
     void OnFadeOutFinished();
     void PlaceArrow(const std::string& direction);
+    void BringToFront();
     // The site object a click on obj stands for (a balloon or meter for its
     // hole, Vuru or a digger for the hole they are at).
     static ClickObject* ClickTarget(ClickObject* object);
