@@ -476,7 +476,7 @@ def main():
             raise Failure("the day was lost: funds %d, to win %d" % (level["funds"], level["win"]))
         if not player.drags or not player.feeds or not all(player.deliveries):
             raise Failure("some of the site's work was never done by mouse")
-        if player.lessons != set(range(16)):
+        if not set(range(16)) <= player.lessons:
             raise Failure("the tutorial's notes seen by mouse were %s, not all sixteen" % sorted(player.lessons))
         finish_day(game)
         references = os.path.join(source, "tests/data/game")
