@@ -418,6 +418,12 @@ TEST_F(TutorialPlay, EachContextLessonHoldsTheSiteUntilClickedAndComesOnce) {
     for (int t = Tutorial::INTRO_COUNT + 1; t < Tutorial::COUNT; ++t) {
         SCOPED_TRACE(t);
         level->DoContextTutorialAction(t, nullptr);
+        // While it fades in, a click on it is swallowed and nothing passes the gate.
+        ASSERT_EQ(level->GetTutorialVisibleState(), Tutorial::PHASE_FADING_IN);
+        const int step = site.Step();
+        site.ClickPanel();
+        EXPECT_FALSE(level->AdvanceStateIfTutorialAllowsClick(nullptr));
+        EXPECT_EQ(site.Step(), step);
         ASSERT_TRUE(site.AwaitLesson(t, 600));
         EXPECT_TRUE(level->GetAnimContainer()->IsPaused());
         EXPECT_TRUE(level->IsTutorialActive());

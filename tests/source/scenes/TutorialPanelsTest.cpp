@@ -56,7 +56,9 @@ protected:
         if (!game.Started() || !game.StepUntilLoaded(START_FRAMES) ||
             game.StepUntil([&] { return game.CurrentSceneName() == "SCENE_SELECTION"; }, START_FRAMES) < 0)
             return nullptr;
-        ZQ2::PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Ann"));
+        // A player of this test's own, whatever others saved before it.
+        ZQ2::PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Notes"));
+        ZQ2::PlayerManager::g_Instance->ChangePlayer("Notes");
         auto* level = ZQ2::DynamicCast<SceneGame>(ZQ2::SceneManager::g_Instance->CreateScene("LEVEL1_1"));
         DelvorMain::StartScene("LEVEL1_1");
         game.SetDrawing(false);
@@ -65,7 +67,10 @@ protected:
         // The question is not for this player: the start dialog leads into the day.
         DelvorPlayer::GetCurrent()->SetShownTutorialQuestion(true);
         DialogStageStart::OnDialogClose(level->GetDialog("DIALOG_STAGESTART"), nullptr);
-        game.Step(60);
+        // The dialog gone and its dimming with it, nothing else over the site.
+        if (game.StepUntil([&] { return level->GetActiveDialogs().empty() && level->IsGameRunning(); }, 600) < 0)
+            return nullptr;
+        game.Step(30);
         return level;
     }
 
