@@ -4,7 +4,6 @@
 #include "source/scenes/SceneGame.h"
 
 #include "engine/io/PlayerManager.h"
-#include "engine/modifier/ModifierContainer.h"
 #include "source/dialogs/DialogYesNo.h"
 #include "source/game/DelvorHole.h"
 #include "source/game/DelvorWorker.h"

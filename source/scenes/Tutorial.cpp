@@ -5,6 +5,7 @@
 #include "engine/graphics/Font.h"
 #include "engine/framework/MouseMessageData.h"
 #include "engine/io/BasicProperties.h"
+#include "engine/io/PlayerManager.h"
 #include "engine/modifier/ModifierAlpha.h"
 #include "engine/modifier/ModifierContainer.h"
 #include "engine/modifier/ModifierFunction.h"
@@ -13,7 +14,6 @@
 #include "engine/sprite/Label.h"
 #include "engine/sprite/ResourceLookup.h"
 #include "source/game/DelvorHole.h"
-#include "source/game/DelvorItem.h"
 #include "source/game/DelvorWorker.h"
 #include "source/game/Dovidi.h"
 #include "source/game/Vuru.h"
@@ -53,6 +53,13 @@ ZQ2::Image* FindImage(const std::string& name) {
     return image;
 }
 
+ZQ2::Font* FindFont() {
+    auto* font = ZQ2::DynamicCast<ZQ2::Font>(ZQ2::ResourceLookup::GetResource("FONT_TUTORIAL", kSection));
+    if (!font)
+        ZQ2::Platform::OutputDebugStringFormat("tutorial: no font \"FONT_TUTORIAL\" in \"%s\"\n", kSection);
+    return font;
+}
+
 DelvorHole* AsHole(ClickObject* object) { return ZQ2::DynamicCast<DelvorHole>(object); }
 
 bool HoleShowsArtifact(const DelvorHole* hole) { return hole && hole->IsCurrentHoleLayerAnArtifact(); }
@@ -81,10 +88,7 @@ std::string Tutorial::GetTextKey(int tutorial) {
 
 void Tutorial::Initialize(ZQ2::GameNode* level) {
     SetImage(FindImage("TUTORIAL_BACKGROUND"));
-    auto* font = ZQ2::DynamicCast<ZQ2::Font>(ZQ2::ResourceLookup::GetResource("FONT_TUTORIAL", kSection));
-    if (!font)
-        ZQ2::Platform::OutputDebugStringFormat("tutorial: no font \"FONT_TUTORIAL\" in \"%s\"\n", kSection);
-    m_spLabel = new ZQ2::Label(font, kTextMargin, kTextMargin, GetWidth() - 2.0f * kTextMargin,
+    m_spLabel = new ZQ2::Label(FindFont(), kTextMargin, kTextMargin, GetWidth() - 2.0f * kTextMargin,
                                GetHeight() - 2.0f * kTextMargin, ZQ2::TEXTWRAP_WORDWRAP);
     m_spLabel->SetAlignH(ZQ2::ALIGNH_CENTER);
     ZQ2::GameTree::LinkNodeUnder(this, m_spLabel.Get());
@@ -124,9 +128,19 @@ void Tutorial::SetupTutorial(int tutorial) {
             for (int seen = 0; seen <= LAST_INTRO; ++seen)
                 player->SetSeenTutorial(seen, true);
             player->SetShownTutorialQuestion(true);
+            // The lessons are kept even if the day is never finished.
+            ZQ2::PlayerManager::SaveToDisk();
         }
     }
     SetupArrow(tutorial);
+    // The note's picture and font may have come in after the panel was built.
+    if (!GetImage())
+        SetImage(FindImage("TUTORIAL_BACKGROUND"));
+    if (!m_spLabel->GetFont())
+        m_spLabel->SetFont(FindFont());
+    m_spLabel->SetMaxWidth(GetWidth() - 2.0f * kTextMargin);
+    m_spLabel->SetMaxHeight(GetHeight() - 2.0f * kTextMargin);
+    m_spLabel->SetX(kTextMargin);
     m_spLabel->SetText(ZQ2::BasicProperties::GetString(GetTextKey(tutorial)));
     // Short texts stand in the middle of the note, not at its top.
     m_spLabel->Update();
