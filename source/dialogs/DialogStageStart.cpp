@@ -5,6 +5,7 @@
 #include "engine/modifier/ModifierFunction.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sprite/Label.h"
+#include "source/main/DelvorPlayer.h"
 #include "source/scenes/SceneGame.h"
 #include "source/utils/TextFormat.h"
 #include "source/utils/Utils.h"
@@ -65,8 +66,13 @@ void DialogStageStart::OnDialogClose(BaseObject* dialog, BaseObject*) {
     self->m_bClosing = true;
     SceneGame* level = SceneGame::GetCurrentLevel();
     RestoreLevelSound(level);
-    // The level has no tutorial question to hand over to yet: a first day
-    // starts as every other day does.
+    // A new player's first day asks about the tutorial once this dialog has gone.
+    DelvorPlayer* player = DelvorPlayer::GetCurrent();
+    if (level && player && player->ShouldShowTutorialYesNoDialog()) {
+        self->SetTargetAndMethod(level, &SceneGame::DoTutorialYesNo);
+        self->CreateStandardHideAnimation();
+        return;
+    }
     self->SetTargetAndMethod(level, &SceneGame::OnStageDialogClosed);
     self->CreateStandardHideAnimation();
     if (level && level->GetGameState() == SceneGame::STATE_START_DIALOG)

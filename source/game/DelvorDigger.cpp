@@ -65,6 +65,8 @@ const char* const kFemaleStrips[kStripCount] = {
 
 constexpr int kHoleWorked = 102;
 constexpr int kFlippedDigShift = -15;
+// The lesson that waits for the first find.
+constexpr int kTutorialWaitForFind = 8;
 
 int Constant(const std::string& key) { return ZQ2::BasicProperties::GetInteger(key); }
 
@@ -211,6 +213,11 @@ void DelvorDigger::Dig(bool start) {
     SetCharacterImage(IMAGE_STANDING);
     if (hole && !hole->IsCurrentHoleLayerDirt())
         hole->AdvanceHolePastDirt();
+    // The first find of the lesson: its panel comes now, or once the panel
+    // still on the screen has gone.
+    if (level && hole && hole->IsCurrentHoleLayerAnArtifact() && level->IsTutorialActive() &&
+        level->GetTutorialState() == kTutorialWaitForFind)
+        level->ShowTutorial(kTutorialWaitForFind + 1, level->GetTutorialVisibleState() + 1 < 2);
     StandAfterStroke(hole.Get(), IsMirrored(), hole && !hole->IsCurrentHoleLayerDirt());
 }
 

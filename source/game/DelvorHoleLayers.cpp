@@ -17,6 +17,7 @@ using namespace delvorhole;
 namespace {
 
 constexpr int kScoreArtifactStolen = 15;
+constexpr int kTutorialSurvey = 4;
 
 }  // namespace
 
@@ -278,6 +279,11 @@ void DelvorHole::SurveyHole() {
     SetHoleState(HOLE_REQUEST);
     StopFlagFlapAnimation();
     DisplayHole();
-    if (SceneGame* level = Level())
-        level->ResetWorkerPatienceBasedOnHoleNeeds();
+    SceneGame* level = Level();
+    if (!level)
+        return;
+    level->ResetWorkerPatienceBasedOnHoleNeeds();
+    // The lesson that asked for the survey moves on to placing a digger.
+    if (level->GetTutorialState() == kTutorialSurvey)
+        level->ShowTutorial(kTutorialSurvey + 1, true);
 }

@@ -29,6 +29,12 @@ constexpr int kActivityDigging = 2;
 constexpr float kSpeedWeight = 16.0f;
 // Sparkles wait for their artifact off the gauge.
 constexpr float kSparkleParkX = -50.0f;
+// The first day's lessons: the dirt layers each held hole keeps before its
+// find, and the tutorial steps that let it dig on.
+constexpr int kHole3HoldLayers = 4;
+constexpr int kHole3FedStep = 8;
+constexpr int kHole4HoldLayers = 6;
+constexpr int kHole4JoinedStep = 15;
 
 ZQ2::Image* DelvorImage(const std::string& name) { return ZQ2::ResourceLookup::GetImage(name, kSection, nullptr); }
 
@@ -350,8 +356,20 @@ void DelvorMeter::DoSparkleFinished(ZQ2::BaseObject* target, ZQ2::BaseObject*) {
 
 // ---- digging
 
+// The first day's lessons need two holes to hold back: HOLE3 stops a few
+// layers short of its find until its digger has been fed, HOLE4 short of its
+// find until a second digger has joined.
 bool DelvorMeter::TutorialDoPhantomDig() {
-    // The level keeps no tutorial steps yet, so no hole digs for show.
+    SceneGame* level = Level();
+    if (!level || !m_pHole || !level->IsTutorialActive())
+        return false;
+    const int step = level->GetTutorialStepState();
+    const int dirtAhead = CountDirtFrom(m_pHole->GetCurrentDepth() + GetRoundedDigProgress());
+    const std::string& name = m_pHole->GetName();
+    if (name == "HOLE3")
+        return dirtAhead < kHole3HoldLayers && step < kHole3FedStep;
+    if (name == "HOLE4")
+        return dirtAhead < kHole4HoldLayers && m_pHole->GetNumWorkers() < 2 && step < kHole4JoinedStep;
     return false;
 }
 

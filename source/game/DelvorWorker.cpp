@@ -776,7 +776,8 @@ void DelvorWorker::GetActionDirection(int& dx, int& dy) {
 
 bool DelvorWorker::OnMouseLeftDown(const ZQ2::MouseMessageData& m) {
     SceneGame* level = Level();
-    if (!level || level->IsGamePaused() || !IsInHomePosition() || level->GetGameState() > SceneGame::STATE_RUNNING)
+    if (!level || level->IsGamePaused() || !IsInHomePosition() || level->GetGameState() > SceneGame::STATE_RUNNING ||
+        !level->TutorialCanDragWorkerNow())
         return false;
     ClickObject* villain = level->GetVuvivedod();
     // Only a villain in sight stands between the pointer and the worker.

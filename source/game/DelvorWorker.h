@@ -142,6 +142,8 @@ public:
     void ClearRequests();
     bool DoesWorkerNeedItem(ClickObject* item) const;
     void ForceHungerThirst(int time, bool food);
+    // A need called for by ForceHungerThirst that has not come yet.
+    bool HasForcedNeed() const { return m_iForcedRequest != 0; }
     void PadHungerAfterPlacement();
     void MakeOtherWorkerHungryIfPossible();
     void SetupHungerState();

@@ -469,8 +469,15 @@ bool Vuru::DoWalkFinished() {
     ClearIdleModifier();
     SetNextDestination(nullptr);
     SceneGame* level = Level();
-    if ((level && level->GetGameState() == kGameStateBossesWalkIn) || !m_spHole)
+    if (level && level->GetGameState() == kGameStateBossesWalkIn)
         return DelvorBoss::DoWalkFinished();
+    if (!m_spHole) {
+        // Called away from a hole where she waited for tools, she keeps no
+        // task of it: a wait kept would hold the day's end for ever.
+        if (m_iVuruState == VURU_WAITING_FOR_TOOLS)
+            SetVuruState(VURU_IDLE);
+        return DelvorBoss::DoWalkFinished();
+    }
     // She stands at her hole: no longer walking.
     SetState(IsInHomeArea() ? STATE_HOME : STATE_ELSEWHERE);
     switch (m_iVuruState) {

@@ -3,6 +3,7 @@
 #include "source/scenes/SceneGame.h"
 
 #include "source/scenes/LevelEffects.h"
+#include "source/scenes/Tutorial.h"
 
 #include "engine/core/Platform.h"
 #include "engine/core/Random.h"

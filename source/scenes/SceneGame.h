@@ -31,6 +31,7 @@ class DelvorItem;
 class DelvorWorker;
 class Dovidi;
 class LevelEffects;
+class Tutorial;
 class Vuru;
 class Vuvivedod;
 
@@ -301,11 +302,38 @@ public:
     void IsOverClickObject(bool over);
     int GetCursorType() const { return m_Cursor.GetType(); }
 
-    // ---- the tutorial's gates: no tutorial runs yet, so nothing is held back
-    bool IsTutorialActive() const { return false; }
-    bool TutorialAllowsHighlight(ClickObject*) const { return true; }
-    bool AdvanceStateIfTutorialAllowsClick(ClickObject*) { return true; }
-    bool TutorialShouldPreventHunger(ClickObject*) const { return false; }
+    // ---- the tutorial (SceneGameTutorial.cpp): the panels, their question
+    // on the first day, and the gates that hold the site back while they run
+    void ShowTutorial(int tutorial, bool show);
+    bool CanShowTutorial(int tutorial) const;
+    int GetTutorialState() const;
+    // The step that decides which click may pass; -1 without a tutorial.
+    int GetTutorialStepState() const;
+    bool IsTutorialActive() const;
+    int GetTutorialVisibleState() const;
+    Tutorial* GetTutorial() const { return m_spTutorial.Get(); }
+    void ShowTutorialYesNoDialog();
+    // The day-start dialog's close callback when the question is to come.
+    static void DoTutorialYesNo(ZQ2::BaseObject* scene, ZQ2::BaseObject* dialog);
+    static void OnTutorialYes(ZQ2::BaseObject* question, ZQ2::BaseObject* sender);
+    static void OnTutorialNo(ZQ2::BaseObject* question, ZQ2::BaseObject* sender);
+    // The question's fade is over: the first lesson, when wanted.
+    static void OnTutorialQuestionClosed(ZQ2::BaseObject* scene, ZQ2::BaseObject* dialog);
+    // The lesson of a later day that the day's opening brings, if any.
+    static int GetDayStartContextTutorial(int country, int day);
+    void DoContextTutorialAction(int tutorial, ClickObject* object);
+    void DoIntroTutorialAction(DelvorWorker* worker);
+    void TutorialForceHunger(DelvorWorker* except);
+    bool TutorialShouldPreventHunger(DelvorWorker* worker) const;
+    bool TutorialShouldPreventHunger(ClickObject* worker) const;
+    bool TutorialCanDragWorkerNow() const;
+    bool TutorialAreAllDiggersHungry() const;
+    bool TutorialChooseVuruRequests();
+    bool TutorialIsHoleWithArtifact() const;
+    void TutorialRestartDiggersCleanup();
+    void TutorialGetItemChosen(std::string& name) const;
+    bool TutorialAllowsHighlight(ClickObject* object) const;
+    bool AdvanceStateIfTutorialAllowsClick(ClickObject* object);
 
     // ---- directing the characters
     int GetDestType(ClickObject* target, ClickObject* character) const;
@@ -361,20 +389,11 @@ public:
     void RemoveItemsOfTypeFromTable(int type);
     void RedisplayItemsWithUpgrades();
 
-    // ---- stand-ins for the tutorial services the directed figures call,
-    // until its own work lands
-    int GetTutorialState() const { return -1; }
-    void ShowTutorial(int, bool) {}
-    void DoContextTutorialAction(int, ClickObject*) {}
-    bool TutorialChooseVuruRequests() { return false; }
-
-    // ---- what the workers ask of the day. Stand-ins for the tutorial and
-    // the villain until they land: neither holds a worker back.
+    // ---- what the workers ask of the day. A stand-in for the villain until
+    // he lands: he holds no worker back.
     bool ShouldSendDiggerHome(DelvorHole* hole) const {
         return hole && (m_iGameState == STATE_TIME_UP || m_iGameState == STATE_WINDING_DOWN);
     }
-    bool TutorialShouldPreventHunger(DelvorWorker*) const { return false; }
-    void DoIntroTutorialAction(DelvorWorker*) {}
     int GetDovidiTwoItems() const { return m_iDovidiTwoItems; }
 
     // ---- the villain: his levers and the site queries that pick his deeds' targets (SceneGameVillain.cpp)
@@ -484,6 +503,8 @@ private:
     ZQ2::Point_t<float> m_aLidCentres[2];
     ZQ2::SmartPtr<ZQ2::Sprite> m_aspClouds[CLOUD_COUNT];
     ZQ2::ZQVector<ZQ2::SmartPtr<ZQ2::Sprite>> m_BinArtifacts;
+    // Made on the first showing of the day, kept until the scene goes.
+    ZQ2::SmartPtr<Tutorial> m_spTutorial;
     // Pieces that are missing from the scene's data, each reported once.
     std::vector<std::string> m_ReportedMissing;
 };

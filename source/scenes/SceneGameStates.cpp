@@ -288,6 +288,10 @@ void SceneGame::OnStageDialogClosed(ZQ2::BaseObject* scene, ZQ2::BaseObject* dia
     auto* closed = ZQ2::DynamicCast<ZQ2::Dialog>(dialog);
     if (level && closed)
         level->RemoveDialog(closed->GetName());
+    // Some days open with a lesson of their own, shown to each player once.
+    const int tutorial = level ? GetDayStartContextTutorial(level->GetCountry(), level->GetDay()) : -1;
+    if (tutorial >= 0 && level->GetGameState() == STATE_RUNNING && level->CanShowTutorial(tutorial))
+        level->ShowTutorial(tutorial, true);
 }
 
 void SceneGame::Tick(int deltaMs) {

@@ -26,6 +26,7 @@
 #include "source/game/Dovidi.h"
 #include "source/game/Vuru.h"
 #include "source/scenes/SceneGame.h"
+#include "source/scenes/Tutorial.h"
 #include "source/utils/GameTestHooks.h"
 
 using namespace ZQ2;
@@ -291,6 +292,11 @@ std::string GameTestDriver::DescribeLevel(SceneGame* level) const {
         out << ",\"dovidi\":{\"idle\":"
             << (dovidi->GetNumItemsInStack() == 0 && dovidi->GetBossActivity() == 0 ? 1 : 0)
             << ",\"home\":" << (dovidi->IsInHomePosition() ? 1 : 0) << "}";
+    // The tutorial's note: which, its fade, the step it lets through, and where to click it.
+    if (Tutorial* lesson = level->GetTutorial())
+        out << ",\"tutorial\":{\"n\":" << lesson->GetCurTutorial() << ",\"phase\":" << lesson->GetPhase()
+            << ",\"step\":" << lesson->GetStepState() << ",\"active\":" << (lesson->IsActive() ? 1 : 0)
+            << ",\"at\":" << (lesson->IsVisible() ? Position(lesson) : std::string("null")) << "}";
     out << ",\"workers\":[";
     // The workers in the order listed, which "takes" indexes.
     std::vector<DelvorWorker*> listed;
@@ -301,7 +307,7 @@ std::string GameTestDriver::DescribeLevel(SceneGame* level) const {
         out << comma << "{\"at\":" << Position(w.Get())
             << ",\"digger\":" << (DynamicCast<DelvorDigger>(w.Get()) ? 1 : 0) << ",\"free\":" << (idle ? 1 : 0)
             << ",\"home\":" << (w->IsCharacterInWaitingArea() ? 1 : 0) << ",\"request\":" << w->GetRequest()
-            << "}";
+            << ",\"hole\":" << Quoted(w->GetCurrentHole() ? w->GetCurrentHole()->GetName() : std::string()) << "}";
         listed.push_back(w.Get());
         comma = ",";
     }
@@ -310,7 +316,8 @@ std::string GameTestDriver::DescribeLevel(SceneGame* level) const {
     Collect(level, holes);
     comma = "";
     for (DelvorHole* hole : holes) {
-        out << comma << "{\"at\":" << Position(hole) << ",\"state\":" << hole->GetHoleState()
+        out << comma << "{\"name\":" << Quoted(hole->GetName()) << ",\"at\":" << Position(hole)
+            << ",\"state\":" << hole->GetHoleState()
             << ",\"request\":" << hole->GetHoleRequestFromState() << ",\"takes\":[";
         const char* inner = "";
         for (size_t i = 0; i < listed.size(); ++i)

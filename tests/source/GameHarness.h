@@ -144,6 +144,8 @@ public:
         DVUpgradeHandler::CreateInstance();
         AddShopUpgrades();
         m_pPlayer = ZQ2::DynamicCast<DelvorPlayer>(ZQ2::PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Ann")));
+        // The site's own rules under test: no tutorial note holds it.
+        SeenEveryTutorial(m_pPlayer);
         ZQ2::SceneManager* scenes = ZQ2::SceneManager::g_Instance;
         m_pLevel = ZQ2::DynamicCast<SceneGame>(scenes->CreateScene(level));
         scenes->EnterScene(level);

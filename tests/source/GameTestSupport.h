@@ -15,6 +15,7 @@
 #include "engine/sprite/GameTree.h"
 #include "engine/sprite/InputHandler.h"
 #include "source/main/DelvorMain.h"
+#include "source/main/DelvorPlayer.h"
 #include "engine/sprite/ResourceLookup.h"
 #include "engine/sprite/TaskPurge.h"
 #include "engine/sprite/TaskTickUpdate.h"
@@ -140,6 +141,16 @@ inline void Click(ZQ2::Button* button) {
     const float y = button->GetScreenY() + 1.0f;
     button->OnMouseLeftDown(Mouse(x, y));
     button->OnMouseLeftUp(Mouse(x, y));
+}
+
+// A player who has answered the tutorial's question and seen every note:
+// the first day opens without the question and no note stops the site.
+inline void SeenEveryTutorial(DelvorPlayer* player) {
+    if (!player)
+        return;
+    player->SetShownTutorialQuestion(true);
+    for (int t = 0; t < DelvorPlayer::TUTORIAL_STEPS; ++t)
+        player->SetSeenTutorial(t, true);
 }
 
 // Puts the play position back where a new game starts, after a test that

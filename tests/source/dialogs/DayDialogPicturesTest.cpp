@@ -55,7 +55,8 @@ protected:
             return nullptr;
         if (m_pGame->StepUntil([&] { return m_pGame->CurrentSceneName() == "SCENE_SELECTION"; }, START_FRAMES) < 0)
             return nullptr;
-        ZQ2::PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Ann"));
+        gametest::SeenEveryTutorial(
+            ZQ2::DynamicCast<DelvorPlayer>(ZQ2::PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Ann"))));
         auto* level = ZQ2::DynamicCast<SceneGame>(ZQ2::SceneManager::g_Instance->CreateScene("LEVEL1_1"));
         DelvorMain::StartScene("LEVEL1_1");
         return level;

@@ -390,3 +390,18 @@ TEST_F(Archaeologist, WalkUpgradesSpeedUpTheirOwnCharacterAndTheCameraShortensHe
     const int predicted = (180 * 1000 / speed + gametest::FRAME_MS - 1) / gametest::FRAME_MS;
     EXPECT_NEAR(frames, predicted, 1) << "speed " << speed;
 }
+
+// Called away from a hole where she waited for tools, she arrives with no
+// hole of her own: the wait is dropped, so the day's end is not held for it.
+TEST_F(Archaeologist, AWaitForToolsCalledAwayFromItsHoleEndsWithTheWalk) {
+    Start(FloatVar("chance_vuru_wants_two_items", 1.0f));
+    DigToArtifact();
+    Arrive();
+    ASSERT_GT(FramesUntil(Vuru::VURU_WAITING_FOR_TOOLS), 0);
+    EXPECT_FALSE(m_pHarness->Level()->IsVuruDoneWithTasks());
+    m_spVuru->SetHole(nullptr, false);
+    m_spVuru->DoWalkFinished();
+    EXPECT_EQ(m_spVuru->GetVuruState(), Vuru::VURU_IDLE);
+    m_pHarness->Step(400);
+    EXPECT_TRUE(m_pHarness->Level()->IsVuruDoneWithTasks());
+}

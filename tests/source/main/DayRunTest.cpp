@@ -24,6 +24,7 @@
 #include "tests/engine/io/SaveFolder.h"
 #include "tests/source/AppHarness.h"
 #include "tests/source/game/VillainDay.h"
+#include "tests/source/GameTestSupport.h"
 
 using gametest::AppHarness;
 
@@ -45,7 +46,8 @@ SceneGame* EnterFirstDay(AppHarness& game) {
         return nullptr;
     if (game.StepUntil([&] { return game.CurrentSceneName() == "SCENE_SELECTION"; }, START_FRAMES) < 0)
         return nullptr;
-    ZQ2::PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Ann"));
+    gametest::SeenEveryTutorial(
+            ZQ2::DynamicCast<DelvorPlayer>(ZQ2::PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Ann"))));
     auto* level = ZQ2::DynamicCast<SceneGame>(ZQ2::SceneManager::g_Instance->CreateScene("LEVEL1_1"));
     DelvorMain::StartScene("LEVEL1_1");
     return level;

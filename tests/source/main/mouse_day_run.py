@@ -7,7 +7,9 @@ The game runs in lockstep with this script (its test driver hook): at each
 stop it writes a JSON line of what a player sees and waits; the script sends
 X events, waits until the game says it has received each one, and lets a
 number of frames of fixed length run. Frame time and random seed are fixed,
-so the run and its pictures are the same every time. After the won day the
+so the run and its pictures are the same every time. The new player says
+"Yes" to the tutorial and follows each of its notes by clicks and drags
+before playing on. After the won day the
 script clicks through the dialogs that follow it, on to the map; the won
 day is pictured with its day-end dialog.
 
@@ -43,7 +45,10 @@ PLAYER_NAME = "ann"
 WINDOW_SIZE = [800, 600]
 
 # The game's own codes (source/game headers).
-STATE_START_DIALOG, STATE_RUNNING, STATE_MINIGAME = 5, 7, 13
+STATE_START_DIALOG, STATE_TUTORIAL_QUESTION, STATE_RUNNING, STATE_MINIGAME = 5, 6, 7, 13
+TUTORIAL_SHOWN = 2
+# The tutorial's steps that only ask for a click on its note.
+TUTORIAL_READ_STEPS = (1, 2, 3, 9, 14, 15, 17)
 TYPE_SIFTER, TYPE_BRUSH, TYPE_BOTTLE, TYPE_MEDICINE, TYPE_CANTEEN, TYPE_SANDWICH, TYPE_APPLE = range(1, 8)
 VURU_IDLE, VURU_WAITING_FOR_TOOLS = 0, 3
 VURU_REQUEST_SIFTER, VURU_REQUEST_BRUSH = 4, 5
@@ -172,6 +177,8 @@ class Player:
         self.deliveries = [0, 0]
         self.drags = 0
         self.feeds = 0
+        # The tutorial's notes seen, by number.
+        self.lessons = set()
 
     @staticmethod
     def item(level, kind):
@@ -185,6 +192,9 @@ class Player:
         self.ticks += 1
         if level["state"] != STATE_RUNNING or level["drag"]:
             return ACT_FRAMES
+        lesson = self.tutorial(level)
+        if lesson is not None:
+            return lesson
         vuru = level["vuru"]
         for index, worker in enumerate(level["workers"]):
             need = worker["request"]
@@ -240,6 +250,44 @@ class Player:
                         if index in hole["takes"] and worker["at"]:
                             return self.drag(worker["at"], hole["at"])
                         break
+        return ACT_FRAMES
+
+    def tutorial(self, level):
+        """One look at the tutorial's note while it runs: the click or drag
+        its step asks for, as a new player follows the arrows. None once the
+        lessons are over."""
+        note = level.get("tutorial")
+        if not note or not note["active"]:
+            return None
+        if note["phase"] != TUTORIAL_SHOWN or level["drag"]:
+            return ACT_FRAMES
+        step = note["step"]
+        if note["n"] not in self.lessons:
+            print("tutorial note %d, step %d, at frame %d" % (note["n"], step, self.ticks), flush=True)
+        self.lessons.add(note["n"])
+        holes = {hole["name"]: hole for hole in level["holes"]}
+        if step in TUTORIAL_READ_STEPS or step >= 18:
+            self.game.click(note["at"])
+        elif step in (4, 6, 16):
+            hole = holes["HOLE3" if step == 4 else "HOLE4"]
+            for index, worker in enumerate(level["workers"]):
+                if worker["free"] and index in hole["takes"] and worker["at"]:
+                    return self.drag(worker["at"], hole["at"])
+        elif step == 5:
+            self.game.click(holes["HOLE4"]["at"])
+        elif step == 7:
+            apple = self.item(level, TYPE_APPLE)
+            if apple:
+                self.game.click(apple)
+        elif step == 8:
+            if any(w["hole"] == "HOLE3" and w["request"] == WORKER_REQUEST_FOOD for w in level["workers"]):
+                self.game.click(holes["HOLE3"]["at"])
+        elif step in (10, 13):
+            self.game.click(holes["HOLE3"]["at"])
+        elif step in (11, 12):
+            tool = self.item(level, TYPE_SIFTER if step == 11 else TYPE_BRUSH)
+            if tool:
+                self.game.click(tool)
         return ACT_FRAMES
 
     def drag(self, start, end):
@@ -344,6 +392,14 @@ def play_day(game, state):
             game.go(1)
             state = game.state()
             continue
+        if level["state"] == STATE_TUTORIAL_QUESTION:
+            # A new player is asked whether to play the tutorial: yes.
+            yes = state["buttons"].get("TEXT_SHOW_TUTORIAL/BUTTON_YES")
+            if yes:
+                game.click(yes)
+            game.go(1)
+            state = game.state()
+            continue
         if level["state"] == STATE_RUNNING and running_frames >= PROGRESS_FRAMES and not pictured:
             game.shot("day-in-progress")
             pictured = True
@@ -426,6 +482,8 @@ def main():
             raise Failure("the day was lost: funds %d, to win %d" % (level["funds"], level["win"]))
         if not player.drags or not player.feeds or not all(player.deliveries):
             raise Failure("some of the site's work was never done by mouse")
+        if not set(range(16)) <= player.lessons:
+            raise Failure("the tutorial's notes seen by mouse were %s, not all sixteen" % sorted(player.lessons))
         finish_day(game)
         references = os.path.join(source, "tests/data/game")
         for name in ("day-in-progress", "day-won"):

@@ -1,0 +1,366 @@
+#include "source/scenes/Tutorial.h"
+
+#include <algorithm>
+
+#include "engine/graphics/Font.h"
+#include "engine/framework/MouseMessageData.h"
+#include "engine/io/BasicProperties.h"
+#include "engine/io/PlayerManager.h"
+#include "engine/modifier/ModifierAlpha.h"
+#include "engine/modifier/ModifierContainer.h"
+#include "engine/modifier/ModifierFunction.h"
+#include "engine/core/Platform.h"
+#include "engine/sprite/GameTree.h"
+#include "engine/sprite/Label.h"
+#include "engine/sprite/ResourceLookup.h"
+#include "source/game/DelvorHole.h"
+#include "source/game/DelvorWorker.h"
+#include "source/game/Dovidi.h"
+#include "source/game/Vuru.h"
+#include "source/main/DelvorPlayer.h"
+#include "source/scenes/SceneGame.h"
+#include "source/utils/Utils.h"
+
+const ZQ2::RTTI* const Tutorial::rttis[] = {&ClickObject::rtti, nullptr};
+const ZQ2::RTTI Tutorial::rtti("Tutorial", Tutorial::rttis);
+
+namespace {
+
+const char* const kSection = "delvor";
+const char* const kNoArrow = "X";
+constexpr int kOpaque = 255;
+// The text keeps this far inside the panel's edge.
+constexpr float kTextMargin = 18.0f;
+// An arrow overlaps the panel's edge by this much, so it grows out of it.
+constexpr float kArrowOverlap = 6.0f;
+
+// Indexed by the tutorial's number; no tutorial starts at 12.
+constexpr int kStartStates[Tutorial::COUNT] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                                               13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
+
+// The tutorial that follows at once when the one before has faded out.
+bool LeadsStraightOn(int tutorial) {
+    switch (tutorial) {
+        case 0: case 1: case 2: case 3: case 5: case 6: case 10: case 12: case 13: case 14: return true;
+        default: return false;
+    }
+}
+
+ZQ2::Image* FindImage(const std::string& name) {
+    ZQ2::Image* image = ZQ2::ResourceLookup::GetImage(name, kSection, nullptr);
+    if (!image)
+        ZQ2::Platform::OutputDebugStringFormat("tutorial: no picture \"%s\" in \"%s\"\n", name.c_str(), kSection);
+    return image;
+}
+
+ZQ2::Font* FindFont() {
+    auto* font = ZQ2::DynamicCast<ZQ2::Font>(ZQ2::ResourceLookup::GetResource("FONT_TUTORIAL", kSection));
+    if (!font)
+        ZQ2::Platform::OutputDebugStringFormat("tutorial: no font \"FONT_TUTORIAL\" in \"%s\"\n", kSection);
+    return font;
+}
+
+DelvorHole* AsHole(ClickObject* object) { return ZQ2::DynamicCast<DelvorHole>(object); }
+
+bool HoleShowsArtifact(const DelvorHole* hole) { return hole && hole->IsCurrentHoleLayerAnArtifact(); }
+
+}  // namespace
+
+Tutorial::Tutorial() : ClickObject(0.0f, 0.0f, nullptr, nullptr, nullptr) { SetVisible(false); }
+
+Tutorial::~Tutorial() = default;
+
+int Tutorial::GetStartState(int tutorial) {
+    return tutorial >= 0 && tutorial < COUNT ? kStartStates[tutorial] : -1;
+}
+
+std::string Tutorial::GetKeyPrefix(int tutorial) {
+    if (tutorial <= LAST_INTRO)
+        return "TUTORIAL_INTRO_" + std::to_string(tutorial + 1);
+    return "TUTORIAL_CONTEXT_" + std::to_string(tutorial - LAST_INTRO);
+}
+
+std::string Tutorial::GetTextKey(int tutorial) {
+    if (tutorial <= LAST_INTRO)
+        return "TEXT_TUTORIAL_INTRO_" + std::to_string(tutorial + 1);
+    return "TEXT_TUTORIAL_CONTEXT_" + std::to_string(tutorial - LAST_INTRO);
+}
+
+void Tutorial::Initialize(ZQ2::GameNode* level) {
+    SetImage(FindImage("TUTORIAL_BACKGROUND"));
+    m_spLabel = new ZQ2::Label(FindFont(), kTextMargin, kTextMargin, GetWidth() - 2.0f * kTextMargin,
+                               GetHeight() - 2.0f * kTextMargin, ZQ2::TEXTWRAP_WORDWRAP);
+    m_spLabel->SetAlignH(ZQ2::ALIGNH_CENTER);
+    ZQ2::GameTree::LinkNodeUnder(this, m_spLabel.Get());
+    m_spArrow = new ZQ2::Sprite(0.0f, 0.0f, FindImage("TUTORIAL_ARROW_N"));
+    m_spArrow->SetVisible(false);
+    ZQ2::GameTree::LinkNodeUnder(this, m_spArrow.Get());
+    // Beside the menu button at first; each showing brings it to the front.
+    ZQ2::GameNode* menu = level ? level->GetChild("Menu_Button", true) : nullptr;
+    if (menu && menu->GetParent())
+        ZQ2::GameTree::LinkNodeAfter(menu, this);
+    else if (level)
+        ZQ2::GameTree::LinkNodeUnder(level, this);
+}
+
+// Over every figure, item and balloon of the site, whatever was linked
+// after it since; the dialogs are drawn over the scene as a whole.
+void Tutorial::BringToFront() {
+    ZQ2::GameNode* parent = GetParent();
+    if (!parent || !GetNextSibling())
+        return;
+    // A linked node moves: it leaves its place and keeps its reference.
+    ZQ2::GameTree::LinkNodeUnder(parent, this);
+}
+
+void Tutorial::SetCurTutorial(int tutorial) {
+    m_iCurTutorial = tutorial;
+    m_iStepState = GetStartState(tutorial);
+}
+
+void Tutorial::SetupTutorial(int tutorial) {
+    SetCurTutorial(tutorial);
+    m_bActive = true;
+    if (DelvorPlayer* player = DelvorPlayer::GetCurrent()) {
+        if (tutorial > LAST_INTRO) {
+            player->SetSeenTutorial(tutorial, true);
+        } else if (tutorial == LAST_INTRO) {
+            for (int seen = 0; seen <= LAST_INTRO; ++seen)
+                player->SetSeenTutorial(seen, true);
+            player->SetShownTutorialQuestion(true);
+            // The lessons are kept even if the day is never finished.
+            ZQ2::PlayerManager::SaveToDisk();
+        }
+    }
+    SetupArrow(tutorial);
+    // The note's picture and font may have come in after the panel was built.
+    if (!GetImage())
+        SetImage(FindImage("TUTORIAL_BACKGROUND"));
+    if (!m_spLabel->GetFont())
+        m_spLabel->SetFont(FindFont());
+    m_spLabel->SetMaxWidth(GetWidth() - 2.0f * kTextMargin);
+    m_spLabel->SetMaxHeight(GetHeight() - 2.0f * kTextMargin);
+    m_spLabel->SetX(kTextMargin);
+    m_spLabel->SetText(ZQ2::BasicProperties::GetString(GetTextKey(tutorial)));
+    // Short texts stand in the middle of the note, not at its top.
+    m_spLabel->Update();
+    m_spLabel->SetY(std::max(kTextMargin, (GetHeight() - m_spLabel->GetHeight()) * 0.5f));
+    const std::string prefix = GetKeyPrefix(tutorial);
+    SetLocation(static_cast<float>(ZQ2::BasicProperties::GetInteger(prefix + "_X")),
+                static_cast<float>(ZQ2::BasicProperties::GetInteger(prefix + "_Y")));
+    BringToFront();
+    SetVisible(true);
+}
+
+void Tutorial::SetupArrow(int tutorial) {
+    std::string direction = ZQ2::BasicProperties::GetString(GetKeyPrefix(tutorial) + "_ARROW");
+    if (direction.empty())
+        direction = "N";
+    m_bArrowShown = direction != kNoArrow;
+    m_spArrow->SetVisible(m_bArrowShown);
+    if (m_bArrowShown)
+        PlaceArrow(direction);
+}
+
+// The arrow grows out of the panel's edge on the side its word names and
+// points away from the panel.
+void Tutorial::PlaceArrow(const std::string& direction) {
+    m_spArrow->SetImage(FindImage("TUTORIAL_ARROW_" + direction));
+    const float w = GetWidth();
+    const float h = GetHeight();
+    const float aw = m_spArrow->GetWidth();
+    const float ah = m_spArrow->GetHeight();
+    float x = (w - aw) * 0.5f;
+    float y = (h - ah) * 0.5f;
+    if (direction.find('N') != std::string::npos)
+        y = kArrowOverlap - ah;
+    if (direction.find('S') != std::string::npos)
+        y = h - kArrowOverlap;
+    if (direction.find('W') != std::string::npos)
+        x = kArrowOverlap - aw;
+    if (direction.find('E') != std::string::npos)
+        x = w - kArrowOverlap;
+    m_spArrow->SetLocation(x, y);
+}
+
+void Tutorial::ShowTutorial(int tutorial) {
+    if (GetStartState(tutorial) < 0)
+        return;
+    SetupTutorial(tutorial);
+    Utils::PlaySound("SOUND_TUTORIAL_POPUP", kSection);
+    m_iPhase = PHASE_FADING_IN;
+    Fade(0, kOpaque);
+}
+
+void Tutorial::HideTutorial() {
+    if (m_iPhase == PHASE_HIDDEN || m_iPhase == PHASE_FADING_OUT)
+        return;
+    Utils::PlaySound("SOUND_TUTORIAL_CLOSE", kSection);
+    m_iPhase = PHASE_FADING_OUT;
+    Fade(kOpaque, 0);
+}
+
+// The panel, its text and its arrow fade together; the panel's own chain
+// reports the end.
+void Tutorial::Fade(int from, int to) {
+    RemoveAllModifiers();
+    m_spLabel->RemoveAllModifiers();
+    m_spArrow->RemoveAllModifiers();
+    const int ms = ZQ2::BasicProperties::GetInteger("TUTORIAL_TIME_FADE");
+    for (ZQ2::Sprite* part : {static_cast<ZQ2::Sprite*>(m_spLabel.Get()), m_spArrow.Get()}) {
+        part->SetAlpha(from);
+        part->AddModifier(new ZQ2::ModifierAlpha(from, to, ms));
+    }
+    SetAlpha(from);
+    AddModifier(Utils::Blocking(new ZQ2::ModifierAlpha(from, to, ms)));
+    AddModifier(new ZQ2::ModifierFunction(this, &Tutorial::OnAnimationFinished, std::string()));
+}
+
+void Tutorial::OnAnimationFinished(ZQ2::BaseObject* tutorial, ZQ2::BaseObject*) {
+    auto* self = ZQ2::DynamicCast<Tutorial>(tutorial);
+    if (!self)
+        return;
+    if (self->m_iPhase == PHASE_FADING_IN)
+        self->OnFadeInFinished();
+    else if (self->m_iPhase == PHASE_FADING_OUT)
+        self->OnFadeOutFinished();
+}
+
+void Tutorial::OnFadeInFinished() {
+    m_iPhase = PHASE_SHOWN;
+    // The site stands still while a lesson of a later day is read.
+    SceneGame* level = SceneGame::GetCurrentLevel();
+    if (IsContext() && level && level->GetAnimContainer())
+        level->GetAnimContainer()->SetPaused(true);
+}
+
+void Tutorial::OnFadeOutFinished() {
+    m_iPhase = PHASE_HIDDEN;
+    SetVisible(false);
+    const int finished = m_iCurTutorial;
+    if (IsContext()) {
+        m_bActive = false;
+        return;
+    }
+    SceneGame* level = SceneGame::GetCurrentLevel();
+    if (LeadsStraightOn(finished)) {
+        ShowTutorial(finished + 1);
+    } else if (finished == 8 && level && level->TutorialIsHoleWithArtifact()) {
+        ShowTutorial(9);
+    }
+}
+
+bool Tutorial::OnMouseLeftUp(const ZQ2::MouseMessageData& m) {
+    SceneGame* level = SceneGame::GetCurrentLevel();
+    if (!level || !IsVisible() || !Sprite::IsInside(m.GetX(), m.GetY()))
+        return false;
+    if (level->IsGamePaused())
+        return false;
+    if (ShouldEatClick())
+        return true;
+    return ProcessClick();
+}
+
+bool Tutorial::ProcessClick() {
+    if (m_iPhase == PHASE_SHOWN && AdvanceStateIfTutorialAllowsClick(nullptr)) {
+        HideTutorial();
+        return true;
+    }
+    return m_bActive;
+}
+
+ClickObject* Tutorial::ClickTarget(ClickObject* object) {
+    if (!object)
+        return nullptr;
+    if (object->IsReqBalloon() || object->IsMeter())
+        return object->GetParentHole() ? object->GetParentHole() : object;
+    if (auto* character = ZQ2::DynamicCast<DelvorCharacter>(object)) {
+        const bool vuru = ZQ2::DynamicCast<Vuru>(object) != nullptr;
+        const bool digger = ZQ2::DynamicCast<DelvorWorker>(object) != nullptr;
+        if ((vuru || digger) && character->GetCurrentHole())
+            return character->GetCurrentHole();
+    }
+    return object;
+}
+
+// The steps that end with the click they ask for; from 17 on a click
+// anywhere closes the panel.
+bool Tutorial::StepHidesPanel(int step) {
+    return step == 7 || step == 8 || step == 10 || step == 12 || step == 13 || step >= 16;
+}
+
+bool Tutorial::StepAllows(int step, ClickObject* target) const {
+    SceneGame* level = SceneGame::GetCurrentLevel();
+    DelvorWorker* dragged = level ? level->GetWorkerToDrag() : nullptr;
+    DelvorHole* hole = AsHole(target);
+    switch (step) {
+        // The notes that are only read: a click on the note, nothing on the site.
+        case 1: case 2: case 3: case 9: case 14: case 15: return target == nullptr;
+        case 17: return true;
+        case 4: return hole && dragged && hole->CanAddWorker(dragged);
+        case 5: return hole && !dragged && hole->GetHoleState() == DelvorHole::HOLE_SURVEY;
+        case 6: return hole && dragged && hole->GetNumWorkers() == 0 && hole->CanAddWorker(dragged);
+        case 7: {
+            Dovidi* dovidi = level ? level->GetDovidi() : nullptr;
+            return target && target->IsItem() && target->GetName().find("ITEM_APPLE") != std::string::npos && dovidi &&
+                   dovidi->GetNumItems() == 0;
+        }
+        case 8: {
+            if (!hole || hole->GetNumWorkers() != 1)
+                return false;
+            for (int slot = 0; slot < DelvorHole::SLOT_COUNT; ++slot) {
+                DelvorWorker* worker = hole->GetWorkerAtHoleLocation(slot);
+                if (worker && worker->GetSubRequest() == DelvorWorker::SUB_APPLE)
+                    return true;
+            }
+            return false;
+        }
+        case 10: return !dragged && HoleShowsArtifact(hole);
+        case 11: case 12: {
+            if (!target || !target->IsItem())
+                return false;
+            const std::string& name = target->GetName();
+            if (name != "ITEM_SIFTER" && name != "ITEM_BRUSH")
+                return false;
+            // Each tool once: the one already carried is not asked for again.
+            std::string chosen;
+            if (level)
+                level->TutorialGetItemChosen(chosen);
+            return chosen != name;
+        }
+        case 13: return !dragged && HoleShowsArtifact(hole) && level && level->IsVuruAtHole(hole);
+        case 16: return hole && dragged && hole->GetNumWorkers() == 1 && hole->CanAddWorker(dragged);
+        // A lesson of a later moment holds the site until its note is clicked.
+        default: return step >= 18 && step <= 23 && target == nullptr;
+    }
+}
+
+bool Tutorial::WouldAllowClick(ClickObject* object) const {
+    if (!m_bActive || m_iPhase != PHASE_SHOWN || !object)
+        return false;
+    return StepAllows(m_iStepState, ClickTarget(object));
+}
+
+bool Tutorial::AdvanceStateIfTutorialAllowsClick(ClickObject* object) {
+    if (!m_bActive)
+        return true;
+    if (m_iPhase != PHASE_SHOWN)
+        return false;
+    const int step = m_iStepState;
+    if (!StepAllows(step, ClickTarget(object)))
+        return false;
+    if (step == LAST_STEP_OF_INTRO) {
+        m_bActive = false;
+        HideTutorial();
+        return true;
+    }
+    if (step >= 18) {
+        SceneGame* level = SceneGame::GetCurrentLevel();
+        if (level && level->GetAnimContainer())
+            level->GetAnimContainer()->SetPaused(false);
+    }
+    ++m_iStepState;
+    if (StepHidesPanel(step))
+        HideTutorial();
+    return true;
+}

@@ -1,0 +1,448 @@
+// The tutorial in the real game, frame by frame: a new player's first day
+// asks the question; "Yes" leads through every lesson by real clicks and
+// drags, with only the asked-for click let through at each step and the two
+// held holes holding back; "No" and a seen lesson are remembered across a
+// restart; the lessons of later days stop the site until clicked.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "engine/io/PlayerManager.h"
+#include "engine/modifier/ModifierContainer.h"
+#include "source/dialogs/DialogStageStart.h"
+#include "source/dialogs/DialogYesNo.h"
+#include "source/game/DelvorClock.h"
+#include "source/game/DelvorHole.h"
+#include "source/game/DelvorItem.h"
+#include "source/game/DelvorMeter.h"
+#include "source/game/DelvorWorker.h"
+#include "source/game/Dovidi.h"
+#include "source/game/Vuru.h"
+#include "source/main/DelvorMain.h"
+#include "source/main/DelvorPlayer.h"
+#include "source/scenes/SceneGame.h"
+#include "source/scenes/Tutorial.h"
+#include "tests/engine/io/SaveFolder.h"
+#include "tests/source/AppHarness.h"
+#include "tests/source/GameTestSupport.h"
+
+using gametest::AppHarness;
+
+namespace {
+
+constexpr int START_FRAMES = 20000;
+// Long enough for any walk, survey or dig the lessons wait for.
+constexpr int WAIT_FRAMES = 6000;
+
+class TutorialPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (savefolder::Fresh().empty())
+            GTEST_SKIP() << "the save folder was fixed before this test could redirect it";
+    }
+    void TearDown() override { gametest::ResetPlayPosition(); }
+
+    // Started and loaded, at the main menu; a new player "name" is current
+    // unless the saved list already has players.
+    SceneGame* EnterFirstDay(AppHarness& game, const char* name = "Ann") {
+        if (!game.Started() || !game.StepUntilLoaded(START_FRAMES))
+            return nullptr;
+        if (game.StepUntil([&] { return game.CurrentSceneName() == "SCENE_SELECTION"; }, START_FRAMES) < 0)
+            return nullptr;
+        if (name)
+            ZQ2::PlayerManager::g_Instance->AddPlayer(new DelvorPlayer(name));
+        gametest::ResetPlayPosition();
+        auto* level = ZQ2::DynamicCast<SceneGame>(ZQ2::SceneManager::g_Instance->CreateScene("LEVEL1_1"));
+        DelvorMain::StartScene("LEVEL1_1");
+        return level;
+    }
+
+    // The day-start dialog closed by its play button once it has come in.
+    static bool CloseStartDialog(AppHarness& game, SceneGame* level) {
+        if (game.StepUntil([&] { return level->GetGameState() == SceneGame::STATE_START_DIALOG; }, 3000) < 0)
+            return false;
+        ZQ2::Dialog* start = level->GetDialog("DIALOG_STAGESTART");
+        if (!start || game.StepUntil([&] { return start->IsInputListenerActive(); }, 600) < 0)
+            return false;
+        ZQ2::GameNode* play = start->GetComponent("BUTTON_PLAY");
+        game.Click(play->GetScreenX() + 10.0f, play->GetScreenY() + 10.0f);
+        return true;
+    }
+
+    // The tutorial question, once it takes clicks; null when it never came.
+    static DialogYesNo* Question(AppHarness& game, SceneGame* level) {
+        if (game.StepUntil([&] { return level->IsActiveDialog("TEXT_SHOW_TUTORIAL"); }, 600) < 0)
+            return nullptr;
+        auto* question = ZQ2::DynamicCast<DialogYesNo>(level->GetDialog("TEXT_SHOW_TUTORIAL"));
+        if (!question || game.StepUntil([&] { return question->IsInputListenerActive(); }, 600) < 0)
+            return nullptr;
+        return question;
+    }
+
+    static void ClickButton(AppHarness& game, ZQ2::Sprite* button) {
+        game.Click(button->GetScreenX() + button->GetWidth() * 0.5f, button->GetScreenY() + button->GetHeight() * 0.5f);
+    }
+};
+
+// A point of the sprite that takes clicks: the middle of the part of the
+// area around its position that answers IsInside (a figure's position is
+// its foot, not its corner).
+bool PointOn(ZQ2::Sprite* sprite, float& x, float& y) {
+    const float w = std::max(sprite->GetWidth(), 8.0f);
+    const float h = std::max(sprite->GetHeight(), 8.0f);
+    float sx = 0.0f;
+    float sy = 0.0f;
+    int count = 0;
+    for (float ly = -h; ly < 2.0f * h; ly += h / 10.0f) {
+        for (float lx = -w; lx < 2.0f * w; lx += w / 10.0f) {
+            const float px = sprite->GetScreenX() + lx;
+            const float py = sprite->GetScreenY() + ly;
+            if (sprite->IsInside(px, py)) {
+                sx += px;
+                sy += py;
+                ++count;
+            }
+        }
+    }
+    if (count == 0)
+        return false;
+    x = sx / static_cast<float>(count);
+    y = sy / static_cast<float>(count);
+    if (sprite->IsInside(x, y))
+        return true;
+    // A ring-shaped outline: any point of it.
+    for (float ly = -h; ly < 2.0f * h; ly += h / 10.0f) {
+        for (float lx = -w; lx < 2.0f * w; lx += w / 10.0f) {
+            if (sprite->IsInside(sprite->GetScreenX() + lx, sprite->GetScreenY() + ly)) {
+                x = sprite->GetScreenX() + lx;
+                y = sprite->GetScreenY() + ly;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The lessons and the site as the player sees them.
+class Site {
+public:
+    Site(AppHarness& game, SceneGame* level) : m_Game(game), m_pLevel(level) {}
+
+    Tutorial* Lesson() const { return m_pLevel->GetTutorial(); }
+    int Step() const { return m_pLevel->GetTutorialStepState(); }
+    DelvorHole* Hole(int n) const { return m_pLevel->GetHole(n, true); }
+    ClickObject* Item(const char* name) const { return ZQ2::DynamicCast<ClickObject>(m_pLevel->GetChild(name, true)); }
+
+    // Until lesson t is on the screen and takes clicks.
+    bool AwaitLesson(int t, int frames = WAIT_FRAMES) {
+        return m_Game.StepUntil(
+                   [&] {
+                       Watch();
+                       return Lesson() && Lesson()->GetCurTutorial() == t &&
+                              Lesson()->GetPhase() == Tutorial::PHASE_SHOWN;
+                   },
+                   frames) >= 0;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            m_Game.Step(1);
+            Watch();
+        }
+    }
+
+    void ClickOn(ZQ2::Sprite* sprite) {
+        float x = 0.0f;
+        float y = 0.0f;
+        ASSERT_TRUE(PointOn(sprite, x, y)) << sprite->GetName();
+        m_Game.Click(x, y);
+        m_Game.Step(1);
+    }
+    void ClickPanel() {
+        m_Game.Click(Lesson()->GetScreenX() + Lesson()->GetWidth() * 0.5f,
+                     Lesson()->GetScreenY() + Lesson()->GetHeight() * 0.5f);
+        m_Game.Step(1);
+    }
+    // A real drag: pressed on the worker, moved and released over the hole.
+    void Drag(DelvorWorker* worker, DelvorHole* hole) {
+        float hx = 0.0f;
+        float hy = 0.0f;
+        ASSERT_TRUE(PointOn(hole, hx, hy));
+        float wx = 0.0f;
+        float wy = 0.0f;
+        ASSERT_TRUE(PointOn(worker, wx, wy));
+        m_Game.Post(ZQ2::MESSAGE_MOUSE_LEFT_DOWN, new ZQ2::MouseMessageData(wx, wy, 0, false));
+        m_Game.Step(1);
+        ASSERT_EQ(m_pLevel->GetWorkerToDrag(), worker) << "the drag did not start";
+        m_Game.Post(ZQ2::MESSAGE_MOUSE_MOVED, new ZQ2::MouseMessageData(hx, hy, 0, false));
+        m_Game.Step(1);
+        m_Game.Post(ZQ2::MESSAGE_MOUSE_LEFT_UP, new ZQ2::MouseMessageData(hx, hy, 0, false));
+        m_Game.Step(1);
+    }
+    // A worker standing in the waiting area, free to be dragged.
+    DelvorWorker* FreeWorker() const {
+        for (const auto& worker : m_pLevel->GetWorkers()) {
+            if (worker && worker->IsInHomePosition() && !worker->GetCurrentHole())
+                return worker.Get();
+        }
+        return nullptr;
+    }
+
+    // None of these clicks passes the gate now, and none moves the step on.
+    void ExpectRefused(const std::vector<std::pair<const char*, ClickObject*>>& others) {
+        const int step = Step();
+        for (const auto& [what, object] : others) {
+            EXPECT_FALSE(m_pLevel->AdvanceStateIfTutorialAllowsClick(object)) << "step " << step << ": " << what;
+            EXPECT_EQ(Step(), step) << what;
+        }
+    }
+
+    // The dirt layers a hole has left before its next find.
+    int DirtAhead(DelvorHole* hole) const {
+        int depth = hole->GetCurrentDepth() + (hole->GetMeter() ? hole->GetMeter()->GetRoundedDigProgress() : 0);
+        int count = 0;
+        while (hole->GetHoleLayer(depth + count) == 'D')
+            ++count;
+        return count;
+    }
+
+    // What the held holes did while they were to hold.
+    bool m_bHole3DugPastHold = false;
+    bool m_bHole4DugPastHold = false;
+
+private:
+    void Watch() {
+        if (!m_pLevel->IsTutorialActive())
+            return;
+        const int step = Step();
+        DelvorHole* hole3 = Hole(3);
+        DelvorHole* hole4 = Hole(4);
+        if (step < 8 && hole3->IsCurrentHoleLayerAnArtifact())
+            m_bHole3DugPastHold = true;
+        if (step < 15 && hole4->GetNumWorkers() < 2 && hole4->IsCurrentHoleLayerAnArtifact())
+            m_bHole4DugPastHold = true;
+    }
+
+    AppHarness& m_Game;
+    SceneGame* m_pLevel;
+};
+
+}  // namespace
+
+TEST_F(TutorialPlay, YesLeadsThroughEveryLessonByTheClicksEachAsksFor) {
+    AppHarness game(1234);
+    SceneGame* level = EnterFirstDay(game);
+    ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(CloseStartDialog(game, level));
+    DialogYesNo* question = Question(game, level);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(level->GetGameState(), SceneGame::STATE_TUTORIAL_QUESTION);
+    ClickButton(game, question->GetYesButton());
+    Site site(game, level);
+    ASSERT_TRUE(site.AwaitLesson(0, 600));
+    EXPECT_EQ(level->GetGameState(), SceneGame::STATE_RUNNING);
+    EXPECT_FALSE(level->IsActiveDialog("TEXT_SHOW_TUTORIAL"));
+    DelvorHole* hole3 = site.Hole(3);
+    DelvorHole* hole4 = site.Hole(4);
+    ClickObject* apple = site.Item("ITEM_APPLE");
+    ClickObject* sifter = site.Item("ITEM_SIFTER");
+    ClickObject* brush = site.Item("ITEM_BRUSH");
+    ASSERT_TRUE(hole3 && hole4 && apple && sifter && brush);
+    // The clock waits while the lessons run.
+    const int clockAtStart = level->GetClock()->GetElapsedTime();
+
+    // Steps 1 to 3: the note itself, and nothing on the site.
+    for (int t = 0; t <= 2; ++t) {
+        ASSERT_TRUE(site.AwaitLesson(t));
+        EXPECT_EQ(site.Step(), t + 1);
+        site.ExpectRefused({{"HOLE3", hole3}, {"HOLE4", hole4}, {"the apple", apple}, {"Vuru", level->GetVuru()}});
+        site.ClickPanel();
+        EXPECT_EQ(site.Step(), t + 2);
+    }
+
+    // Step 4: a digger onto HOLE3; the note, a drop-less hole and the apple are refused.
+    ASSERT_TRUE(site.AwaitLesson(3));
+    site.ExpectRefused({{"the note", nullptr}, {"HOLE3 with nobody dragged", hole3}, {"the apple", apple}});
+    site.ClickPanel();
+    EXPECT_EQ(site.Step(), 4) << "a click on the note passed";
+    DelvorWorker* first = site.FreeWorker();
+    ASSERT_NE(first, nullptr);
+    site.Drag(first, hole3);
+    EXPECT_EQ(site.Step(), 5);
+    EXPECT_EQ(first->GetCurrentHole(), hole3);
+
+    // Step 5: the survey of HOLE4; HOLE3 (already surveyed) is refused.
+    ASSERT_TRUE(site.AwaitLesson(4));
+    site.ExpectRefused({{"HOLE3", hole3}, {"the note", nullptr}, {"the sifter", sifter}});
+    site.ClickOn(hole4);
+    EXPECT_EQ(site.Step(), 6);
+
+    // Step 6: the other digger onto HOLE4, once surveyed; HOLE3 has a digger.
+    ASSERT_TRUE(site.AwaitLesson(5));
+    EXPECT_EQ(hole4->GetHoleState(), DelvorHole::HOLE_REQUEST);
+    site.ExpectRefused({{"HOLE4 with nobody dragged", hole4}, {"the apple", apple}, {"the note", nullptr}});
+    DelvorWorker* second = site.FreeWorker();
+    ASSERT_NE(second, nullptr);
+    site.Drag(second, hole4);
+    EXPECT_EQ(site.Step(), 7);
+
+    // Step 7: the apple, for the digger at HOLE3 whom the lesson made hungry.
+    ASSERT_TRUE(site.AwaitLesson(6));
+    site.ExpectRefused({{"HOLE3", hole3}, {"the sifter", sifter}, {"the note", nullptr}});
+    site.ClickOn(apple);
+    EXPECT_EQ(site.Step(), 8);
+
+    // Step 8: the hungry digger's hole; HOLE4's digger is not hungry.
+    ASSERT_TRUE(site.AwaitLesson(7));
+    ASSERT_GE(game.StepUntil([&] { return first->GetSubRequest() == DelvorWorker::SUB_APPLE; }, WAIT_FRAMES), 0);
+    site.ExpectRefused({{"HOLE4", hole4}, {"the note", nullptr}, {"the brush", brush}});
+    EXPECT_FALSE(site.m_bHole3DugPastHold);
+    site.ClickOn(hole3);
+    EXPECT_EQ(site.Step(), 9);
+
+    // Step 9: the note, once the digger has eaten.
+    ASSERT_TRUE(site.AwaitLesson(8));
+    site.ExpectRefused({{"HOLE3", hole3}, {"the apple", apple}});
+    site.ClickPanel();
+    EXPECT_EQ(site.Step(), 10);
+
+    // Step 10: HOLE3 digs on to its find and Vuru is sent to it.
+    ASSERT_TRUE(site.AwaitLesson(9));
+    EXPECT_TRUE(hole3->IsCurrentHoleLayerAnArtifact());
+    site.ExpectRefused({{"HOLE4", hole4}, {"the note", nullptr}, {"the sifter", sifter}});
+    site.ClickOn(hole3);
+    EXPECT_EQ(site.Step(), 11);
+
+    // Steps 11 and 12: the sifter and the brush, each once.
+    ASSERT_TRUE(site.AwaitLesson(10));
+    int wants[2] = {0, 0};
+    level->GetVuru()->GetVuruRequests(wants[0], wants[1]);
+    EXPECT_EQ(wants[0], Vuru::REQUEST_SIFTER);
+    EXPECT_EQ(wants[1], Vuru::REQUEST_BRUSH);
+    site.ExpectRefused({{"the apple", apple}, {"HOLE3", hole3}, {"the note", nullptr}});
+    site.ClickOn(sifter);
+    EXPECT_EQ(site.Step(), 12);
+    ASSERT_GE(game.StepUntil([&] { return level->GetDovidi()->GetNumItems() == 1; }, WAIT_FRAMES), 0);
+    site.ExpectRefused({{"the sifter again", sifter}, {"the apple", apple}});
+    site.ClickOn(brush);
+    EXPECT_EQ(site.Step(), 13);
+
+    // Step 13: the hole where Vuru waits, for Dovidi to take her the tools.
+    ASSERT_TRUE(site.AwaitLesson(11));
+    site.ExpectRefused({{"HOLE4", hole4}, {"the note", nullptr}, {"the apple", apple}});
+    site.ClickOn(hole3);
+    EXPECT_EQ(site.Step(), 14);
+
+    // Steps 14 and 15: two notes read once Vuru sets to work.
+    for (int t = 12; t <= 13; ++t) {
+        ASSERT_TRUE(site.AwaitLesson(t));
+        site.ExpectRefused({{"HOLE3", hole3}, {"HOLE4", hole4}});
+        site.ClickPanel();
+        EXPECT_EQ(site.Step(), t + 3);
+    }
+
+    // Step 16: the digger freed by HOLE3's find joins HOLE4's.
+    ASSERT_TRUE(site.AwaitLesson(14));
+    EXPECT_FALSE(site.m_bHole4DugPastHold);
+    EXPECT_EQ(site.DirtAhead(hole4) >= 1, true);
+    site.ExpectRefused({{"HOLE4 with nobody dragged", hole4}, {"the note", nullptr}});
+    DelvorWorker* free = nullptr;
+    ASSERT_GE(game.StepUntil([&] { return (free = site.FreeWorker()) != nullptr; }, WAIT_FRAMES), 0);
+    site.Drag(free, hole4);
+    EXPECT_EQ(site.Step(), 17);
+
+    // Step 17: the last note ends the lessons and records them all.
+    ASSERT_TRUE(site.AwaitLesson(15));
+    EXPECT_EQ(level->GetClock()->GetElapsedTime(), clockAtStart);
+    DelvorPlayer* player = DelvorPlayer::GetCurrent();
+    for (int t = 0; t < Tutorial::INTRO_COUNT; ++t)
+        EXPECT_TRUE(player->HasSeenTutorial(t)) << t;
+    EXPECT_FALSE(player->ShouldShowTutorialYesNoDialog());
+    site.ClickPanel();
+    EXPECT_FALSE(level->IsTutorialActive());
+    game.Step(60);
+    EXPECT_EQ(level->GetTutorialVisibleState(), -1);
+
+    // The day runs as any other: the clock goes, HOLE4 digs to its find.
+    EXPECT_GT(level->GetClock()->GetElapsedTime(), clockAtStart);
+    EXPECT_GE(game.StepUntil([&] { return hole4->IsCurrentHoleLayerAnArtifact(); }, WAIT_FRAMES), 0);
+    EXPECT_TRUE(level->TutorialAllowsHighlight(hole3));
+    EXPECT_TRUE(level->AdvanceStateIfTutorialAllowsClick(hole3));
+}
+
+// "No": the day runs with no note, the answer is kept on disk, and the next
+// visit to the first day does not ask again; a second player is asked.
+TEST_F(TutorialPlay, NoIsRememberedAcrossARestartAndOnlyForThatPlayer) {
+    {
+        AppHarness game(1234);
+        SceneGame* level = EnterFirstDay(game);
+        ASSERT_NE(level, nullptr);
+        ASSERT_TRUE(CloseStartDialog(game, level));
+        DialogYesNo* question = Question(game, level);
+        ASSERT_NE(question, nullptr);
+        ClickButton(game, question->GetNoButton());
+        game.Step(60);
+        EXPECT_EQ(level->GetGameState(), SceneGame::STATE_RUNNING);
+        EXPECT_EQ(level->GetTutorial(), nullptr);
+        EXPECT_FALSE(level->IsTutorialActive());
+        EXPECT_FALSE(DelvorPlayer::GetCurrent()->ShouldShowTutorialYesNoDialog());
+    }
+    {
+        AppHarness game(1234);
+        SceneGame* level = EnterFirstDay(game, nullptr);
+        ASSERT_NE(level, nullptr);
+        ASSERT_NE(DelvorPlayer::GetCurrent(), nullptr);
+        EXPECT_EQ(DelvorPlayer::GetCurrent()->GetName(), "Ann");
+        ASSERT_TRUE(CloseStartDialog(game, level));
+        game.Step(60);
+        EXPECT_FALSE(level->IsActiveDialog("TEXT_SHOW_TUTORIAL"));
+        EXPECT_EQ(level->GetGameState(), SceneGame::STATE_RUNNING);
+        EXPECT_EQ(level->GetTutorial(), nullptr);
+
+        ZQ2::PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Bo"));
+    ZQ2::PlayerManager::g_Instance->ChangePlayer("Bo");
+        EXPECT_TRUE(DelvorPlayer::GetCurrent()->ShouldShowTutorialYesNoDialog());
+    }
+}
+
+// Each lesson of a later moment stops the site's animations once it is in,
+// lets them go on at its click, and is not shown to the same player twice.
+TEST_F(TutorialPlay, EachContextLessonHoldsTheSiteUntilClickedAndComesOnce) {
+    AppHarness game(1234);
+    SceneGame* level = EnterFirstDay(game);
+    ASSERT_NE(level, nullptr);
+    DelvorPlayer::GetCurrent()->SetShownTutorialQuestion(true);
+    ASSERT_TRUE(CloseStartDialog(game, level));
+    ASSERT_GE(game.StepUntil([&] { return level->IsGameRunning(); }, 600), 0);
+    Site site(game, level);
+    for (int t = Tutorial::INTRO_COUNT + 1; t < Tutorial::COUNT; ++t) {
+        SCOPED_TRACE(t);
+        level->DoContextTutorialAction(t, nullptr);
+        // While it fades in, a click on it is swallowed and nothing passes the gate.
+        ASSERT_EQ(level->GetTutorialVisibleState(), Tutorial::PHASE_FADING_IN);
+        const int step = site.Step();
+        site.ClickPanel();
+        EXPECT_FALSE(level->AdvanceStateIfTutorialAllowsClick(nullptr));
+        EXPECT_EQ(site.Step(), step);
+        ASSERT_TRUE(site.AwaitLesson(t, 600));
+        EXPECT_TRUE(level->GetAnimContainer()->IsPaused());
+        EXPECT_TRUE(level->IsTutorialActive());
+        EXPECT_FALSE(level->TutorialAllowsHighlight(site.Hole(3)));
+        site.ClickPanel();
+        EXPECT_FALSE(level->GetAnimContainer()->IsPaused());
+        ASSERT_GE(game.StepUntil([&] { return !level->IsTutorialActive() && level->GetTutorialVisibleState() == -1; },
+                                 600),
+                  0);
+        // Once seen, never again.
+        level->DoContextTutorialAction(t, nullptr);
+        game.Step(30);
+        EXPECT_EQ(level->GetTutorialVisibleState(), -1);
+    }
+    // An item some hole asks for brings no lesson; the context of a pick-up
+    // with nothing asked for comes.
+    ZQ2::PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Bo"));
+    ZQ2::PlayerManager::g_Instance->ChangePlayer("Bo");
+    EXPECT_TRUE(level->CanShowTutorial(Tutorial::INTRO_COUNT + 1));
+    level->DoContextTutorialAction(Tutorial::INTRO_COUNT, site.Item("ITEM_SIFTER"));
+    EXPECT_TRUE(site.AwaitLesson(Tutorial::INTRO_COUNT, 600));
+}
