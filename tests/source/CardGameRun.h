@@ -12,6 +12,7 @@
 #include "source/main/DelvorPlayer.h"
 #include "source/scenes/SceneGame.h"
 #include "tests/source/AppHarness.h"
+#include "tests/source/GameTestSupport.h"
 
 namespace gametest {
 
@@ -32,7 +33,8 @@ public:
             return nullptr;
         if (m_Game.StepUntil([&] { return m_Game.CurrentSceneName() == "SCENE_SELECTION"; }, START_FRAMES) < 0)
             return nullptr;
-        ZQ2::PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Ann"));
+        gametest::SeenEveryTutorial(
+                ZQ2::DynamicCast<DelvorPlayer>(ZQ2::PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Ann"))));
         // The first day of Greece, which opens without the shop.
         DelvorMain::m_nCurCountry = 1;
         DelvorMain::m_nCurDay = 1;

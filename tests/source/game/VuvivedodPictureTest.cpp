@@ -54,7 +54,8 @@ protected:
         };
         if (!villainday::SwitchOn("LEVEL1_1", levers, {"ITEM_SANDWICH"}))
             return nullptr;
-        ZQ2::PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Ann"));
+        gametest::SeenEveryTutorial(
+                ZQ2::DynamicCast<DelvorPlayer>(ZQ2::PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Ann"))));
         auto* level = ZQ2::DynamicCast<SceneGame>(ZQ2::SceneManager::g_Instance->CreateScene("LEVEL1_1"));
         DelvorMain::StartScene("LEVEL1_1");
         m_pGame->SetDrawing(false);

@@ -357,14 +357,15 @@ SceneGame* EnterVillainDay(AppHarness& game) {
     };
     if (!villainday::SwitchOn("LEVEL1_1", levers))
         return nullptr;
-    ZQ2::PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Ann"));
+    gametest::SeenEveryTutorial(
+            ZQ2::DynamicCast<DelvorPlayer>(ZQ2::PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Ann"))));
     auto* level = ZQ2::DynamicCast<SceneGame>(ZQ2::SceneManager::g_Instance->CreateScene("LEVEL1_1"));
     DelvorMain::StartScene("LEVEL1_1");
     return level;
 }
 
 TEST_F(DayRun, TheScriptedPlayerBonksTheVillainAndStillWins) {
-    AppHarness game(4321);
+    AppHarness game(99);
     SceneGame* level = EnterVillainDay(game);
     ASSERT_NE(level, nullptr);
     Player player(game, level);
