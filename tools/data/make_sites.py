@@ -141,6 +141,17 @@ SKYLINES = {"GREECE": columns, "EGYPT": pyramids, "SIAM": temple, "TAHITI": sea_
             "PERU": terraces, "ATLANTIS": ruins}
 
 
+# The boards behind the day's labels (funds and goal, the day), dark enough
+# for their light lettering whatever the sky.
+HUD_BOARDS = [(8, 4, 252, 70), (290, 4, 510, 44)]
+
+
+def hud_boards(d, pal):
+    wood = mix(pal["legs"], UMBER_DEEP, 0.6)
+    for box in HUD_BOARDS:
+        d.rounded_rectangle(box, 8, fill=wood, outline=mix(pal["top"], UMBER_DEEP, 0.3), width=3)
+
+
 def background(upper, seed):
     rng = random.Random(seed)
     pal = PALETTES[upper]
@@ -152,6 +163,7 @@ def background(upper, seed):
         x, y = rng.randrange(W), rng.randrange(HORIZON + 4, H)
         d.point((x, y), fill=mix(pal["ground"], rng.choice([pal["speck"], UMBER, pal["path"]]),
                                  rng.uniform(0.15, 0.45)))
+    hud_boards(d, pal)
     d.rectangle((0, PATH_TOP, W, PATH_BOTTOM), fill=pal["path"])
     for x in range(0, W, 40):
         d.line([(x, PATH_TOP + 6), (x + 18, PATH_TOP + 6)], fill=mix(pal["path"], UMBER, 0.25), width=2)
