@@ -9,7 +9,7 @@ import sys
 
 from PIL import Image, ImageDraw, ImageFilter
 
-from art import UMBER, UMBER_DEEP, WHITE, mix, save, vgradient
+from art import PARCHMENT, UMBER, UMBER_DEEP, WHITE, mix, rounded_panel, save, vgradient
 from campaign import COUNTRIES
 
 W, H = 800, 600
@@ -254,6 +254,12 @@ def find(pal, number, seed):
     return img
 
 
+def nameplate(width=320, height=36):
+    """The plate Vuru's find's name stands on: light parchment for the dark
+    lettering of its font, with a dark rim that sets it off any ground."""
+    return rounded_panel(width, height, 10, [(0.0, PARCHMENT), (1.0, mix(PARCHMENT, WHITE, 0.4))], UMBER_DEEP, 3)
+
+
 FIND_COUNTS = {"EGYPT": 18}
 
 
@@ -262,6 +268,7 @@ def find_count(upper):
 
 
 def main(root):
+    save(nameplate(), f"{root}/images/site/artifact_name_plate.png")
     for seed, (upper, lower, _) in enumerate(COUNTRIES, 1):
         pal = PALETTES[upper]
         folder = f"{root}/images/sites/{lower}"

@@ -43,6 +43,8 @@ inline const std::vector<Resource> kResources = {
     {"MUSIC_MAP_SELECTION", "music", Kind::Stream},
     // the Greek dig site
     {"MUSIC_GREECE", "level_greece", Kind::Stream},
+    // Vuru: the plate under a find's name.
+    {"ARTIFACT_NAME_PLATE", "delvor", Kind::Image},
     // SceneGame's own pictures and the clock's flash
     {"BACKGROUND", "scenegame", Kind::Image},
     {"TABLE_VURU", "scenegame", Kind::Image},
