@@ -235,9 +235,8 @@ def texts_xml():
            '<!-- Made by tools/data/make_levels.py: change the generator, not this file. -->', '<root>',
            '  <!-- The countries by number. -->']
     for country, (upper, _, _) in enumerate(COUNTRIES, 1):
-        name = {"USA": "the USA"}.get(upper, upper.capitalize())
         if country > 1:
-            out.append(string("TEXT_COUNTRY%d" % country, name[0].upper() + name[1:]))
+            out.append(string("TEXT_COUNTRY%d" % country, upper if upper == "USA" else upper.capitalize()))
     out.append('  <!-- Each day\'s introduction, after Greece\'s (in texts.xml). -->')
     for country, (upper, _, days) in enumerate(COUNTRIES, 1):
         if country == 1:

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/framework/GameWindow.h"
 #include "engine/io/PlayerManager.h"
 #include "engine/math/Region_t.h"
 #include "engine/scene/SceneManager.h"
@@ -62,6 +63,10 @@ protected:
             return nullptr;
         if (m_pGame->StepUntil([&] { return m_pGame->CurrentSceneName() == "SCENE_SELECTION"; }, START_FRAMES) < 0)
             return nullptr;
+        // Late in a long run the game may come up full screen, drawn at the
+        // offscreen desktop's size; the pictures are of the game's own size.
+        if (ZQ2::GameWindow::g_Instance && ZQ2::GameWindow::g_Instance->IsFullscreen())
+            ZQ2::GameWindow::g_Instance->SetFullscreenTo(false);
         ZQ2::PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Ann"));
         DelvorMain::m_nCurCountry = country;
         DelvorMain::m_nCurDay = day;
