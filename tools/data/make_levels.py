@@ -84,8 +84,10 @@ def day_row(country, day, index):
         rocks = 1 + (index >= 24) + (index >= 44)
         min_rocks = 1 if index >= 12 else 0
     finds = sum(k * n for k, n in counts.items())
-    goal = round_to(finds * (68 + 22 * p) + 10 * len(holes), 10)
-    expert = round_to(goal * 1.4 + 60, 10)
+    # A find brings about a hundred with its survey, tools and meals; a good
+    # day lifts a little over half of them, an expert's day most of them.
+    goal = round_to(finds * (48 + 12 * p) + 10 * len(holes), 10)
+    expert = round_to(goal * 1.45 + 60, 10)
     depth = 8 + int(round(4 * p))
     row = {
         "points_win": goal,
