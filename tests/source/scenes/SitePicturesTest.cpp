@@ -63,10 +63,6 @@ protected:
             return nullptr;
         if (m_pGame->StepUntil([&] { return m_pGame->CurrentSceneName() == "SCENE_SELECTION"; }, START_FRAMES) < 0)
             return nullptr;
-        // Late in a long run the game may come up full screen, drawn at the
-        // offscreen desktop's size; the pictures are of the game's own size.
-        if (ZQ2::GameWindow::g_Instance && ZQ2::GameWindow::g_Instance->IsFullscreen())
-            ZQ2::GameWindow::g_Instance->SetFullscreenTo(false);
         ZQ2::PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Ann"));
         DelvorMain::m_nCurCountry = country;
         DelvorMain::m_nCurDay = day;
@@ -88,7 +84,23 @@ protected:
         return level;
     }
 
+    // Late in a long run the game may come up full screen, drawn at the
+    // offscreen desktop's size: the pictures are of a window of the game's
+    // own size.
+    bool InAWindowOfTheGamesSize() {
+        ZQ2::GameWindow* window = ZQ2::GameWindow::g_Instance;
+        if (!window)
+            return false;
+        if (window->IsFullscreen())
+            window->SetFullscreenTo(false);
+        return m_pGame->StepUntil([&] {
+            const ZQ2::RectangleI bounds = window->GetCurrentClientBounds();
+            return !window->IsFullscreen() && bounds.width == kWidth && bounds.height == kHeight;
+        }, 60) >= 0;
+    }
+
     std::vector<uint32_t> Picture() {
+        EXPECT_TRUE(InAWindowOfTheGamesSize());
         m_pGame->SetDrawing(true);
         m_pGame->Step(1);
         return reference_image::ReadBack(kWidth, kHeight);
