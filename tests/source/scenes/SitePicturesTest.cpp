@@ -114,7 +114,15 @@ protected:
 TEST_P(SitePictures, EveryCountrysSiteShowsItsHolesMetersAndCrewClearOfEachOther) {
     const Day& d = GetParam();
     SceneGame* level = StartDay(d.country, d.day);
+    // A game that came up at another size than its own once more, afresh.
+    if (level && !InAWindowOfTheGamesSize()) {
+        m_pGame.reset();
+        gametest::ResetPlayPosition();
+        m_pGame = std::make_unique<AppHarness>(1234);
+        level = StartDay(d.country, d.day);
+    }
     ASSERT_NE(level, nullptr);
+    ASSERT_TRUE(InAWindowOfTheGamesSize()) << "the game draws at another size than its own";
     // Every hole surveyed: each shows its meter and asks for a digger.
     int holes = 0;
     for (int n = 1; n <= SceneGame::MAX_HOLES; ++n) {
