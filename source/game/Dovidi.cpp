@@ -194,7 +194,10 @@ bool Dovidi::DoWalkFinished() {
         PickupItemsInQueue();
         ClearItems();
         SetCharacterImage(IMAGE_STANDING);
-        level->SetGameState(SceneGame::STATE_END_STAGE);
+        // Vuru may have set off home meanwhile; the day's end waits for her,
+        // the state's tick asking again each frame.
+        if (level->IsVuruDoneWithTasks())
+            level->SetGameState(SceneGame::STATE_END_STAGE);
         return true;
     }
     // The base finish ends any walk under way, so the walk home starts after

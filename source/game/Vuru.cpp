@@ -62,16 +62,38 @@ void PlayDelvorSound(const char* name) {
 
 ZQ2::Image* DelvorImage(const std::string& key) { return ZQ2::ResourceLookup::GetImage(key, kSection, nullptr); }
 
-// Over the find's middle, but kept on the screen: a name is wider than a
-// find, and holes lie near the site's edges.
-void CentreArtifactText(ZQ2::Label* label, ZQ2::Sprite* artifact, float screenWidth) {
+// The find's name stands on a plate of its own, drawn over the whole site
+// (a figure or a dark pit behind it would swallow the lettering), centred
+// over the find but kept on the screen: a name is wider than a find, and
+// holes lie near the site's edges.
+constexpr float kNameWidth = 300.0f;
+constexpr float kNameHeight = 30.0f;
+constexpr float kNameAboveFind = 30.0f;
+
+ZQ2::Sprite* NewNameplate(SceneGame* level, ZQ2::Sprite* artifact, ZQ2::Font* font, const std::string& text) {
+    float x = artifact->GetX();
+    float y = artifact->GetY();
+    if (ZQ2::GameNode* parent = artifact->GetParent(); parent && parent != level) {
+        x += artifact->GetParentX();
+        y += artifact->GetParentY();
+    }
+    auto* plate = new ZQ2::Sprite(0.0f, 0.0f, DelvorImage("ARTIFACT_NAME_PLATE"));
+    const float width = plate->GetImage() ? plate->GetWidth() : kNameWidth;
+    const float height = plate->GetImage() ? plate->GetHeight() : kNameHeight;
+    auto* label = new ZQ2::Label(font, 0.0f, (height - kNameHeight) / 2.0f, width, kNameHeight, ZQ2::TEXTWRAP_AUTOWIDTH);
+    label->SetText(text);
+    label->SetVisible(true);
     label->Update();
-    const float width = label->GetWidth();
-    const float parentX = label->GetParentX();
-    float x = artifact->GetX() - width / 2.0f;
-    if (screenWidth > width)
-        x = std::clamp(x, -parentX, screenWidth - width - parentX);
-    label->SetLocation(x, label->GetY());
+    label->SetLocation((width - label->GetWidth()) / 2.0f, label->GetY());
+    ZQ2::GameTree::LinkNodeUnder(plate, label);
+    const float screen = level->GetWidth();
+    float left = x - width / 2.0f;
+    if (screen > width)
+        left = std::clamp(left, 0.0f, screen - width);
+    plate->SetLocation(left, std::max(0.0f, y - kNameAboveFind - (height - kNameHeight) / 2.0f));
+    plate->SetVisible(true);
+    ZQ2::GameTree::LinkNodeUnder(level, plate);
+    return plate;
 }
 
 }  // namespace
@@ -596,12 +618,7 @@ void Vuru::DoShowArtifactText() {
     std::snprintf(key, sizeof key, "TEXT_ARTIFACT_%s_%02d", level->GetCurrentCountryResourceName().c_str(),
                   m_spHole->GetArtifactNumber());
     auto* font = ZQ2::DynamicCast<ZQ2::Font>(ZQ2::ResourceLookup::GetResource("FONT_Artifacts", kSection));
-    auto* label = new ZQ2::Label(font, artifact->GetX(), artifact->GetY() - 30.0f, 300.0f, 30.0f, ZQ2::TEXTWRAP_AUTOWIDTH);
-    m_spArtifactText = label;
-    label->SetText(ZQ2::BasicProperties::GetString(key));
-    label->SetVisible(true);
-    ZQ2::GameTree::LinkNodeAfter(artifact, label);
-    CentreArtifactText(label, artifact, level->GetWidth());
+    m_spArtifactText = NewNameplate(level, artifact, font, ZQ2::BasicProperties::GetString(key));
 }
 
 void Vuru::DoProcessArtifactHideArtifact() {

@@ -70,6 +70,8 @@ public:
     void DoProcessArtifactFinished();
     void DoActivityAnimation(bool on);
     int GetArtifactValue() const { return m_iArtifactValue; }
+    // The plate naming the find being photographed, or null.
+    ZQ2::Sprite* GetArtifactNameplate() const { return m_spArtifactText.Get(); }
     int GetAnimChanges() const { return m_iAnimChanges; }
     void OnChangeVuruAnimState() { ++m_iAnimChanges; }
 
@@ -115,7 +117,7 @@ private:
     int m_iArtifactValue = -1;
     ZQ2::SmartPtr<DelvorHole> m_spHole;
     ZQ2::ModifierContainer* m_pActivityModifier = nullptr;  // counted
-    ZQ2::SmartPtr<ZQ2::Sprite> m_spArtifactText;
+    ZQ2::SmartPtr<ZQ2::Sprite> m_spArtifactText;  // the find's nameplate with its label
     ZQ2::ZQVector<int> m_ToolQueue;
     int m_aiRequests[REQUEST_SLOTS] = {};
     int m_iNumRequests = 0;

@@ -276,10 +276,12 @@ void SceneGame::InitDiggerWaitArea(int diggers, int pickers) {
 void SceneGame::SetupHoles() {
     int holes = GetExpectedNumHolesInScene();
     if (holes == 0) {
+        // Without counts every hole the site really uses holds three; holes
+        // the day leaves inactive take no part.
+        holes = GetNumHoles();
         std::fill(std::begin(m_Vars.aiHolesWithArtifacts), std::end(m_Vars.aiHolesWithArtifacts), 0);
-        m_Vars.aiHolesWithArtifacts[2] = kUsableHoles;
+        m_Vars.aiHolesWithArtifacts[2] = holes;
         DeriveBronze();
-        holes = kUsableHoles;
     }
     m_HoleArtifacts.clear();
     for (int k = 1; k <= MAX_ARTIFACTS_PER_HOLE; ++k)

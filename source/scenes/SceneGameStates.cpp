@@ -233,9 +233,12 @@ void SceneGame::DoTimerExpiredFinished() {
 
 void SceneGame::DoAllHolesFinishedAnimation(bool force) { m_spEffects->DoAllHolesFinishedAnimation(force); }
 
+// The stage ends once the site is home, as after the whistle: Vuru may
+// still be on her way back from the last hole when the banner goes.
 void SceneGame::DoHolesFinishedAnimationFinished() {
     m_spEffects->HideAllHolesBanner();
-    SetGameState(STATE_END_STAGE);
+    SetGameState(STATE_WINDING_DOWN);
+    CheckForStageDone();
 }
 
 void SceneGame::DoEndStageAnimationFinished() {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <memory>
 #include <set>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "engine/sprite/AnimTree.h"
 
 #include "engine/sprite/GameTree.h"
+#include "engine/sprite/Label.h"
 #include "source/game/DVPathFinder.h"
 #include "source/game/DelvorHole.h"
 #include "source/game/DelvorReqBalloon.h"
@@ -69,11 +72,11 @@ protected:
         m_pHarness.reset();
     }
     // A day whose one hole is one dirt layer over a bronze artifact.
-    void Start(const std::string& variables, unsigned seed = 1234) {
+    void Start(const std::string& variables, unsigned seed = 1234, const std::string& extraData = std::string()) {
         m_pHarness = std::make_unique<LevelHarness>(
             Var("total_seconds", 600) + Var("min_excavation_depth", 1) + Var("max_excavation_depth", 1) +
                 Var("vuru_time_to_survey_hole", 480) + variables,
-            "LEVEL1_1", seed, true, std::string(), bosstest::BossConstantsXml() + VuruConstantsXml());
+            "LEVEL1_1", seed, true, std::string(), bosstest::BossConstantsXml() + VuruConstantsXml() + extraData);
         m_Pictures.Define("VURU_DEFAULT", 30, 50, 1);
         m_Pictures.Define("VURU_CAMERA", 30, 50, 4);
         m_spVuru = new Vuru(0.0f, 0.0f, nullptr);
@@ -254,6 +257,43 @@ TEST_F(Archaeologist, OneRequestMetGoesStraightToThePhotograph) {
     ASSERT_GT(FramesUntil(Vuru::VURU_PROCESSING), 0);
     ASSERT_GT(FramesUntil(Vuru::VURU_IDLE, 200), 0);
     EXPECT_EQ(m_spHole->GetHoleState(), DelvorHole::HOLE_FINISHED);
+}
+
+// The find's name stands on a plate drawn over everything on the site, so
+// that neither she nor a pit behind it hides the lettering; at the site's
+// right edge the plate stays on the screen; it goes with the find.
+TEST_F(Archaeologist, TheFindsNameStandsOnAPlateOverTheWholeSite) {
+    std::string names;
+    for (int n = 1; n <= 30; ++n) {
+        char key[64];
+        std::snprintf(key, sizeof key, "TEXT_ARTIFACT_GREECE_%02d", n);
+        names += "<String id=\"" + std::string(key) + "\" value=\"Find number " + std::to_string(n) + "\"/>";
+    }
+    Start(FloatVar("chance_vuru_wants_two_items", 0.0f), 1234, names);
+    m_spHole->SetLocation(760.0f, 200.0f);
+    DigToArtifact();
+    Arrive();
+    ASSERT_GT(FramesUntil(Vuru::VURU_WAITING_FOR_TOOLS), 0);
+    int first = 0;
+    int second = 0;
+    ASSERT_EQ(m_spVuru->GetVuruRequests(first, second), 1);
+    ASSERT_TRUE(Deliver(first));
+    ASSERT_GT(FramesUntil(Vuru::VURU_PROCESSING), 0);
+    for (int i = 0; i < 200 && !m_spVuru->GetArtifactNameplate(); ++i)
+        m_pHarness->Step(1);
+    ZQ2::Sprite* plate = m_spVuru->GetArtifactNameplate();
+    ASSERT_NE(plate, nullptr);
+    SceneGame* level = m_pHarness->Level();
+    EXPECT_EQ(plate->GetParent(), level);
+    EXPECT_EQ(plate->GetNextSibling(), nullptr) << "something of the site is drawn over the name";
+    auto* label = ZQ2::DynamicCast<ZQ2::Label>(plate->GetFirstChild());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(std::string(label->GetText()), "Find number " + std::to_string(m_spHole->GetArtifactNumber()));
+    EXPECT_TRUE(plate->IsVisible());
+    EXPECT_GE(label->GetScreenX(), 0.0f);
+    EXPECT_LE(label->GetScreenX() + label->GetWidth(), level->GetWidth());
+    ASSERT_GT(FramesUntil(Vuru::VURU_IDLE, 200), 0);
+    EXPECT_EQ(m_spVuru->GetArtifactNameplate(), nullptr);
 }
 
 TEST_F(Archaeologist, DrawnRequestsFollowTheDaysBottleSetting) {

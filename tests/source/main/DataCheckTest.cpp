@@ -33,6 +33,7 @@
 #include "engine/io/PropertyVector.h"
 #include "engine/io/ResourceSection.h"
 #include "engine/io/StandInObject.h"
+#include "engine/math/Region_t.h"
 #include "engine/resource/ResourceFont.h"
 #include "engine/resource/ResourceImage.h"
 #include "engine/resource/ResourceManager.h"
@@ -942,4 +943,376 @@ TEST_F(GameData, TheUpgradeListOffersThreeUpgradesOnEveryShopDay) {
     for (const char* item : {"OBJ_SIFTER", "OBJ_BRUSH", "OBJ_CANTEEN", "OBJ_SANDWICH", "OBJ_APPLE"})
         for (const char* level : {"_UP1", "_UP2"})
             LoadedAs<ResourceImage>(std::string(item) + level, "delvor", "upgraded item");
+}
+
+// ---- The campaign: every day of every country, its tuning and its site.
+
+namespace {
+
+using Box = Region_t<float>;
+
+std::string LevelName(int country, int day) { return "LEVEL" + std::to_string(country) + "_" + std::to_string(day); }
+
+int IntVar(PropertyNode* level, const std::string& key, int fallback) {
+    PropertyVector* vars = level->HasProperty("variables") ? level->GetVector("variables") : nullptr;
+    AbstractProperty* value = vars ? vars->GetProperty(key) : nullptr;
+    return value && value->ToValue() ? value->ToValue()->ToInt() : fallback;
+}
+
+float FloatVar(PropertyNode* level, const std::string& key, float fallback) {
+    PropertyVector* vars = level->HasProperty("variables") ? level->GetVector("variables") : nullptr;
+    AbstractProperty* value = vars ? vars->GetProperty(key) : nullptr;
+    return value && value->ToValue() ? value->ToValue()->ToFloat() : fallback;
+}
+
+// The holes of a day that take part in it, by number.
+std::vector<PropertyNode*> UsableHoles(PropertyNode* level) {
+    std::vector<PropertyNode*> holes;
+    for (int n = 1; n <= 8; ++n) {
+        PropertyNode* hole = FindComponent(level, "HOLE" + std::to_string(n));
+        if (hole && hole->GetPropString("startstate") != "inactive")
+            holes.push_back(hole);
+    }
+    return holes;
+}
+
+float At(PropertyNode* node, const char* key) { return node->GetValue(key)->ToFloat(); }
+
+bool Overlap(const Box& a, const Box& b) {
+    return a.minX < b.maxX && b.minX < a.maxX && a.minY < b.maxY && b.minY < a.maxY;
+}
+
+std::string Show(const Box& b) {
+    return "(" + std::to_string(static_cast<int>(b.minX)) + "," + std::to_string(static_cast<int>(b.minY)) + ")-(" +
+           std::to_string(static_cast<int>(b.maxX)) + "," + std::to_string(static_cast<int>(b.maxY)) + ")";
+}
+
+// A named box of the site that must stay clear of the others.
+struct Part {
+    std::string name;
+    Box box;
+    int hole;  // the hole it belongs to, 0 for none
+};
+
+}  // namespace
+
+// Every country's days are there, named by country and day, no more; each
+// day's introduction fits the day-start dialog and each country its name.
+TEST_F(GameData, TheCampaignHoldsEveryDayOfEveryCountry) {
+    PropertyNode* scenes = DataManager::g_Instance->GetScenes();
+    PropertyNode* dialog = DataManager::g_Instance->GetDialogs()->GetNode("DIALOG_STAGESTART");
+    ASSERT_NE(dialog, nullptr);
+    PropertyNode* desc = FindComponent(dialog, "STAGE_DESC");
+    ASSERT_NE(desc, nullptr);
+    int days = 0;
+    for (size_t c = 0; c < gamedata::kCountries.size(); ++c) {
+        const int country = static_cast<int>(c) + 1;
+        const gamedata::Country& info = gamedata::kCountries[c];
+        EXPECT_EQ(DelvorMain::GetMaxDayForCountry(country), info.days) << info.upper;
+        const std::string name = "TEXT_COUNTRY" + std::to_string(country);
+        EXPECT_TRUE(BasicProperties::HasString(name) && !BasicProperties::GetString(name).empty()) << name;
+        for (int day = 1; day <= info.days + 1; ++day) {
+            const std::string level = LevelName(country, day);
+            if (day > info.days) {
+                EXPECT_FALSE(scenes->HasProperty(level)) << level << " lies past the country's last day";
+                continue;
+            }
+            ASSERT_TRUE(scenes->HasProperty(level)) << level;
+            EXPECT_EQ(scenes->GetNode(level)->GetTypeName(), "SceneGame") << level;
+            ++days;
+            const std::string key = "TEXT_DAY_START_" + std::to_string(country) + "_" + std::to_string(day);
+            ASSERT_TRUE(BasicProperties::HasString(key)) << key;
+            SmartPtr<Label> label(new Label(desc));
+            label->SetText(BasicProperties::GetString(key));
+            label->Update();
+            EXPECT_GT(label->GetTextBounds().height, 0.0f) << key;
+            EXPECT_LE(label->GetTextBounds().height, At(desc, "height")) << key;
+        }
+    }
+    EXPECT_EQ(days, 60);
+    EXPECT_EQ(LevelScenes().size(), 60u);
+}
+
+// Each country's section holds its music, backdrop, tables, holes' ground
+// and tiles and every find its days can draw; every day's site takes its
+// backdrop and tables from its own country.
+TEST_F(GameData, EveryCountryHasItsOwnSiteMusicAndFinds) {
+    for (size_t c = 0; c < gamedata::kCountries.size(); ++c) {
+        const gamedata::Country& info = gamedata::kCountries[c];
+        SCOPED_TRACE(info.upper);
+        const std::string section = std::string("level_") + info.lower;
+        std::string wanted;
+        DelvorMain::GetCountrySpecificSection(static_cast<int>(c) + 1, wanted);
+        EXPECT_EQ(section, wanted);
+        auto* music = LoadedAs<ResourceStream>(std::string("MUSIC_") + info.upper, section, "music");
+        if (music && music->GetStream()) {
+            const ZQVector<unsigned int>& syncPoints = music->GetStream()->GetSyncPoints();
+            const std::vector<unsigned int> points(syncPoints.begin(), syncPoints.end());
+            ASSERT_FALSE(points.empty());
+            AUSND_STREAM* opened = AUSND_Stream_Open(music->GetFile().c_str(), 0, 0, 0);
+            ASSERT_NE(opened, nullptr) << music->GetFile();
+            const int lengthMs = AUSND_Stream_GetLengthMs(opened);
+            AUSND_Stream_Close(opened);
+            EXPECT_GE(lengthMs, 10000);
+            EXPECT_LT(points.back() / 44.1, lengthMs);
+        }
+        for (const char* picture : gamedata::kCountryPictures)
+            LoadedAs<ResourceImage>(picture, section, "country picture");
+        for (int n = 1; n <= 3; ++n) {
+            for (const char* kind : {"BACK", "TILE"})
+                LoadedAs<ResourceImage>(std::string("HOLES_") + info.upper + "_" + kind + std::to_string(n), section,
+                                        "hole picture");
+        }
+        const int finds = BasicProperties::GetInteger(std::string("NUM_ARTIFACTS_") + info.upper);
+        // A hole draws its find from 1 to at least 3, up to the count.
+        EXPECT_GE(finds, std::max(3, info.days)) << "too few finds to grow through the days";
+        for (int n = 1; n <= std::max(finds, 3); ++n)
+            LoadedAs<ResourceImage>(std::string("ARTIFACT_") + info.upper + std::to_string(n), section, "find");
+        for (int day = 1; day <= info.days; ++day) {
+            PropertyNode* level = DataManager::g_Instance->GetScenes()->GetNode(LevelName(static_cast<int>(c) + 1, day));
+            ASSERT_NE(level, nullptr);
+            for (const char* component : {"BG_BACK", "TABLE_VURU", "TABLE_DOVIDI", "TABLE_COOKIE"}) {
+                PropertyNode* node = FindComponent(level, component);
+                ASSERT_NE(node, nullptr) << level->GetName() << "/" << component;
+                EXPECT_EQ(node->GetPropString("section"), section) << level->GetName() << "/" << component;
+            }
+        }
+    }
+    LoadedAs<ResourceSound>(gamedata::kWinMusic, gamedata::kWinMusicSection, "the whole dig won");
+}
+
+// The rules a day's tuning must keep for it to be playable to the end: every
+// usable hole is dealt its finds (else it stays empty yet blocks the paths
+// and the all-holes bonus), rocks come with pickers to break them, the
+// expert goal lies above the goal, and within a country no day is easier
+// than the one before. The villain's days lay out something he may steal.
+TEST_F(GameData, EveryDayOfTheCampaignIsPlayableAndHarderThanTheLast) {
+    int totalFinds = 0;
+    for (size_t c = 0; c < gamedata::kCountries.size(); ++c) {
+        const int country = static_cast<int>(c) + 1;
+        int lastGoal = 0;
+        int lastSeconds = 0;
+        size_t lastHoles = 0;
+        for (int day = 1; day <= gamedata::kCountries[c].days; ++day) {
+            PropertyNode* level = DataManager::g_Instance->GetScenes()->GetNode(LevelName(country, day));
+            ASSERT_NE(level, nullptr);
+            const std::string name = level->GetName();
+            int holes = 0;
+            int finds = 0;
+            for (int k = 1; k <= 8; ++k) {
+                const int count = IntVar(level, "num_holes_with_" + std::to_string(k) + "_artifacts", 0);
+                holes += count;
+                finds += k * count;
+            }
+            totalFinds += finds;
+            const size_t usable = UsableHoles(level).size();
+            EXPECT_EQ(static_cast<size_t>(holes), usable) << name << ": hole counts against usable holes";
+            EXPECT_GT(usable, 0u) << name;
+            const bool rocks = IntVar(level, "max_rocks_per_hole", 0) > 0 || IntVar(level, "min_rocks_per_hole", 0) > 0;
+            if (rocks) {
+                EXPECT_GE(IntVar(level, "num_pickers", 0), 1) << name << ": rocks but no picker";
+            }
+            const float chance = FloatVar(level, "rock_chance_per_hole", 0.0f);
+            EXPECT_GE(chance, 0.0f) << name;
+            EXPECT_LE(chance, 1.0f) << name;
+            EXPECT_GE(IntVar(level, "num_diggers_male", 2) + IntVar(level, "num_diggers_female", 0), 1) << name;
+            const int goal = IntVar(level, "points_win", 0);
+            EXPECT_GT(goal, 0) << name;
+            EXPECT_LT(goal, IntVar(level, "points_expert", 0)) << name;
+            EXPECT_GE(goal, lastGoal) << name;
+            EXPECT_GE(IntVar(level, "total_seconds", 0), lastSeconds) << name;
+            EXPECT_GE(usable, lastHoles) << name;
+            lastGoal = goal;
+            lastSeconds = IntVar(level, "total_seconds", 0);
+            lastHoles = usable;
+
+            const bool villain = level->GetVector("variables")->GetProperty("has_vuvivedod") &&
+                                 level->GetVector("variables")->GetProperty("has_vuvivedod")->ToValue()->ToBoolean();
+            int loot = 0;
+            for (const char* table : {"TABLE_DOVIDI", "TABLE_COOKIE"}) {
+                PropertyNode* node = FindComponent(level, table);
+                ASSERT_NE(node, nullptr) << name;
+                for (const SmartPtr<AbstractProperty>& child : *node->GetVector("children")) {
+                    PropertyNode* item = child->ToNode();
+                    if (item->GetTypeName() == "DelvorItem" && item->GetPropString("name").find('2') != std::string::npos)
+                        ++loot;
+                }
+            }
+            EXPECT_EQ(villain, country >= 3) << name;
+            EXPECT_EQ(loot > 0, villain) << name << ": the villain's things to steal";
+        }
+    }
+    // The tutorial works the first day's third and fourth holes.
+    PropertyNode* first = DataManager::g_Instance->GetScenes()->GetNode("LEVEL1_1");
+    ASSERT_NE(first, nullptr);
+    for (const char* hole : {"HOLE3", "HOLE4"})
+        EXPECT_NE(FindComponent(first, hole)->GetPropString("startstate"), "inactive") << hole;
+    // Every trophy can be earned by the finds of the campaign.
+    EXPECT_GE(totalFinds, BasicProperties::GetInteger("TROPHY_NUM_ARTIFACTS_11"));
+}
+
+// On every day's site nothing the player must see or click lies under
+// anything else: each usable hole's ground, tiles, meter and every balloon
+// it can show keep clear of the other holes' and of the tables with their
+// items and makers, the clock, the bin, the labels and the menu, Vuru's and
+// the carrier's places, and the waiting area; within a hole the meter keeps
+// clear of the tiles and the balloons of the meter; all of it on screen.
+TEST_F(GameData, EveryDaysSiteLeavesWhatThePlayerNeedsClear) {
+    auto size = [](const std::string& image, const std::string& section) {
+        auto* resource = LoadedAs<ResourceImage>(image, section, "site part");
+        const ImageFrame* frame = resource && resource->GetImage() ? resource->GetImage()->GetFrame() : nullptr;
+        return frame ? std::pair<float, float>(frame->GetWidth(), frame->GetHeight()) : std::pair<float, float>(0, 0);
+    };
+    auto constant = [](const char* key) { return static_cast<float>(BasicProperties::GetInteger(key)); };
+    auto box = [&](float x, float y, const std::string& image, const std::string& section) {
+        const auto [w, h] = size(image, section);
+        return Box(x, y, x + w, y + h);
+    };
+    // The balloons a hole can show, by their place and picture.
+    const std::vector<std::pair<std::string, std::string>> balloons = {
+        {"DIGGER_REQBALLOON_LEFT_ONEP", "REQ_SPEECH_LEFT_1P"}, {"DIGGER_REQBALLOON_RIGHT_ONEP", "REQ_SPEECH_RIGHT_1P"},
+        {"DIGGER_REQBALLOON_TWOP", "REQ_SPEECH_2P"},           {"HOLE_REQBALLOON", "REQ_SPEECH_HOLE"},
+        {"VURU_REQBALLOON_LARGE", "REQ_SPEECH_VURU_2ITEM"}};
+    const auto [workerW, workerH] = size("DIGGER_MALE1_WAIT", "delvor");
+    ASSERT_GT(workerH, 0.0f);
+    for (PropertyNode* level : LevelScenes()) {
+        const std::string name = level->GetName();
+        int country = 1;
+        int day = 1;
+        ASSERT_TRUE(DelvorMain::GetCountryAndDayFromName(name, country, day));
+        std::string section;
+        DelvorMain::GetCountrySpecificSection(country, section);
+        std::string upper;
+        DelvorMain::GetCountryResourceName(country, upper);
+        std::vector<Part> parts;
+        int number = 0;
+        for (PropertyNode* hole : UsableHoles(level)) {
+            ++number;
+            const float x = At(hole, "x");
+            const float y = At(hole, "y");
+            float groundW = 0.0f;
+            float groundH = 0.0f;
+            for (int n = 1; n <= 3; ++n) {
+                std::string ground = "HOLES_" + upper + "_BACK";
+                ground += std::to_string(n);
+                const auto [w, h] = size(ground, section);
+                groundW = std::max(groundW, w);
+                groundH = std::max(groundH, h);
+            }
+            const float gx = x + constant("HOLE_BACK_DELTA_X");
+            const float gy = y + constant("HOLE_BACK_DELTA_Y");
+            parts.push_back({hole->GetPropString("name") + " ground", Box(gx, gy, gx + groundW, gy + groundH), number});
+            parts.push_back({hole->GetPropString("name") + " tiles", box(gx, gy, std::string("HOLES_") + upper + "_TILE1", section),
+                             number});
+            parts.push_back({hole->GetPropString("name") + " meter",
+                             box(gx + constant("HOLE_METER_X"), gy + constant("HOLE_METER_Y"), "METER_BACKGROUND", "delvor"),
+                             number});
+            for (const auto& [place, image] : balloons)
+                parts.push_back({hole->GetPropString("name") + " " + image,
+                                 box(gx + constant((place + "_X").c_str()), gy + constant((place + "_Y").c_str()), image,
+                                     "delvor"),
+                                 number});
+        }
+        auto component = [&](const char* what) {
+            PropertyNode* node = FindComponent(level, what);
+            return node ? node : nullptr;
+        };
+        for (const char* table : {"TABLE_VURU", "TABLE_DOVIDI", "TABLE_COOKIE"}) {
+            PropertyNode* node = component(table);
+            ASSERT_NE(node, nullptr) << name << "/" << table;
+            const float tx = At(node, "x");
+            const float ty = At(node, "y");
+            parts.push_back({table, box(tx, ty, node->GetPropString("image"), node->GetPropString("section")), 0});
+            if (!node->HasProperty("children"))
+                continue;
+            for (const SmartPtr<AbstractProperty>& child : *node->GetVector("children")) {
+                PropertyNode* piece = child->ToNode();
+                if (!piece->HasProperty("image"))
+                    continue;
+                parts.push_back({std::string(table) + "/" + piece->GetPropString("name"),
+                                 box(tx + At(piece, "x"), ty + At(piece, "y"), piece->GetPropString("image"),
+                                     piece->GetPropString("section")),
+                                 0});
+            }
+        }
+        for (const char* what : {"COOKIE", "CLOCK", "ITEM_BIN_COOKIE", "Menu_Button"}) {
+            PropertyNode* node = component(what);
+            ASSERT_NE(node, nullptr) << name << "/" << what;
+            parts.push_back({what, box(At(node, "x"), At(node, "y"), node->GetPropString("image"),
+                                       node->GetPropString("section")),
+                             0});
+        }
+        for (const char* label : {"FUNDS_EARNED_TEXT", "FUNDS_GOAL_TEXT", "DAY_TEXT"}) {
+            PropertyNode* node = component(label);
+            ASSERT_NE(node, nullptr) << name << "/" << label;
+            parts.push_back({label, Box(At(node, "x"), At(node, "y"), At(node, "x") + At(node, "width"),
+                                        At(node, "y") + At(node, "height")),
+                             0});
+        }
+        parts.push_back({"Vuru at home", box(constant("VURU_HOME_X"), constant("VURU_HOME_Y"), "VURU_DEFAULT", "delvor"), 0});
+        parts.push_back(
+            {"the carrier at home", box(constant("DOVIDI_HOME_X"), constant("DOVIDI_HOME_Y"), "DOVIDI_DEFAULT", "delvor"), 0});
+        // The day's crew lines up in the middle of the waiting area, filling
+        // from the right (each place is a worker's left edge).
+        const int diggers = IntVar(level, "num_diggers_male", 2) + IntVar(level, "num_diggers_female", 0);
+        const int pickers = IntVar(level, "num_pickers", 0);
+        const float deltaD = constant("DIGGER_WAITAREA_DELTA_X");
+        const float deltaP = constant("PICKER_WAITAREA_DELTA_X");
+        const float between = constant("BETWEEN_PICKER_DIGGER_WAITAREA_DELTA_X");
+        const float row = diggers * deltaD + (pickers > 0 ? (pickers - 1) * deltaP + between : 0.0f);
+        const float start = constant("WORKER_WAITAREA_X") +
+                            static_cast<float>(static_cast<int>(constant("WORKER_WAITAREA_WIDTH") - row) / 2);
+        const float last = pickers > 0 ? (diggers - 1) * deltaD + (pickers - 1) * deltaP + between
+                                       : (diggers - 1) * deltaD;
+        const float waitY = constant("DIGGER_WAITAREA_Y");
+        parts.push_back({"the waiting area", Box(row + start - last, waitY, row + start + workerW, waitY + workerH), 0});
+
+        for (const Part& part : parts) {
+            EXPECT_GE(part.box.minX, 0.0f) << name << ": " << part.name << " " << Show(part.box);
+            EXPECT_GE(part.box.minY, 0.0f) << name << ": " << part.name << " " << Show(part.box);
+            EXPECT_LE(part.box.maxX, 800.0f) << name << ": " << part.name << " " << Show(part.box);
+            EXPECT_LE(part.box.maxY, 600.0f) << name << ": " << part.name << " " << Show(part.box);
+        }
+        auto isBalloon = [](const Part& p) { return p.name.find("REQ_SPEECH") != std::string::npos; };
+        auto ends = [](const Part& p, const char* tail) {
+            const std::string t(tail);
+            return p.name.size() >= t.size() && p.name.compare(p.name.size() - t.size(), t.size(), t) == 0;
+        };
+        for (size_t i = 0; i < parts.size(); ++i) {
+            for (size_t j = i + 1; j < parts.size(); ++j) {
+                const Part& a = parts[i];
+                const Part& b = parts[j];
+                bool clash = false;
+                if (a.hole == 0 && b.hole == 0)
+                    continue;  // the fixed furniture is checked once, below
+                if (a.hole != b.hole) {
+                    clash = true;  // another hole's, or the furniture's
+                } else {
+                    // Within one hole: the meter is clear of the tiles and the balloons.
+                    const bool meter = ends(a, " meter") || ends(b, " meter");
+                    const bool other = ends(a, " tiles") || ends(b, " tiles") || isBalloon(a) || isBalloon(b);
+                    clash = meter && other;
+                }
+                if (clash) {
+                    EXPECT_FALSE(Overlap(a.box, b.box))
+                        << name << ": " << a.name << " " << Show(a.box) << " and " << b.name << " " << Show(b.box);
+                }
+            }
+        }
+        // The furniture among itself (an item lies on its table, a maker beside it).
+        for (size_t i = 0; i < parts.size(); ++i) {
+            for (size_t j = i + 1; j < parts.size(); ++j) {
+                const Part& a = parts[i];
+                const Part& b = parts[j];
+                if (a.hole != 0 || b.hole != 0)
+                    continue;
+                const std::string ta = a.name.substr(0, a.name.find('/'));
+                const std::string tb = b.name.substr(0, b.name.find('/'));
+                if (ta == tb)
+                    continue;
+                EXPECT_FALSE(Overlap(a.box, b.box))
+                    << name << ": " << a.name << " " << Show(a.box) << " and " << b.name << " " << Show(b.box);
+            }
+        }
+    }
 }

@@ -313,7 +313,7 @@ struct EndStageWatch {
 // meal left in Dovidi's hands keeps Vuru's tools away for the rest of the day.
 // This seed is one on which the whole site's work takes place.
 TEST_F(DayRun, TheScriptedPlayerWinsTheFirstDay) {
-    AppHarness game(4321);
+    AppHarness game(3);
     SceneGame* level = EnterFirstDay(game);
     ASSERT_NE(level, nullptr);
     Player player(game, level);

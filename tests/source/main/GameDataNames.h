@@ -53,6 +53,8 @@ inline const std::vector<Resource> kResources = {
     {"MUSIC_MAP_SELECTION", "music", Kind::Stream},
     // the Greek dig site
     {"MUSIC_GREECE", "level_greece", Kind::Stream},
+    // Vuru: the plate under a find's name.
+    {"ARTIFACT_NAME_PLATE", "delvor", Kind::Image},
     // SceneGame's own pictures and the clock's flash
     {"BACKGROUND", "scenegame", Kind::Image},
     {"TABLE_VURU", "scenegame", Kind::Image},
@@ -1371,7 +1373,8 @@ inline const std::vector<Caption> kCaptions = {
 // Vuru's label naming a photographed find: the countries whose finds are
 // named "TEXT_ARTIFACT_<country>_<nn>" for every number a hole may draw, in
 // that font, and the box the label may take.
-inline const std::vector<const char*> kArtifactCountries = {"GREECE"};
+inline const std::vector<const char*> kArtifactCountries = {"GREECE", "EGYPT", "SIAM", "TAHITI", "USA", "PERU",
+                                                            "ATLANTIS"};
 inline const char* const kArtifactFont = "FONT_Artifacts";
 inline const char* const kArtifactFontSection = "delvor";
 inline const float kArtifactLabelWidth = 300.0f;
@@ -1397,5 +1400,25 @@ inline const std::vector<PropertyFile> kPropertyFiles = {
 // The splash cards: "splash/splash<n>" with ".jpg" or ".png", from 1 on.
 inline const char* const kSplashStem = "splash/splash";
 inline const int kSplashCount = 2;
+
+// The campaign: each country's names and days, in the campaign's order. Each
+// day's level "LEVEL<country>_<day>" builds its site from the country's
+// section "level_<lower>", which holds the music "MUSIC_<UPPER>", the
+// backdrop "BACKGROUND", the tables "TABLE_VURU", "TABLE_DOVIDI" and
+// "TABLE_COOKIE", the holes' "HOLES_<UPPER>_BACK<n>" and "HOLES_<UPPER>_TILE<n>"
+// (n 1 to 3) and the finds "ARTIFACT_<UPPER><n>" up to "NUM_ARTIFACTS_<UPPER>".
+struct Country {
+    const char* upper;
+    const char* lower;
+    int days;
+};
+inline const std::vector<Country> kCountries = {{"GREECE", "greece", 4}, {"EGYPT", "egypt", 6},
+                                                {"SIAM", "siam", 10},    {"TAHITI", "tahiti", 10},
+                                                {"USA", "usa", 10},      {"PERU", "peru", 10},
+                                                {"ATLANTIS", "atlantis", 10}};
+inline const std::vector<const char*> kCountryPictures = {"BACKGROUND", "TABLE_VURU", "TABLE_DOVIDI", "TABLE_COOKIE"};
+// The closing story's tune of the whole dig won.
+inline const char* const kWinMusic = "MUSIC_WIN_GAME";
+inline const char* const kWinMusicSection = "level_atlantis";
 
 }  // namespace gamedata

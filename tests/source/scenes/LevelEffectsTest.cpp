@@ -529,3 +529,18 @@ TEST_F(Effects, ScoresFloatUpFromWhereTheyWereWon) {
     Fx()->AnimateScore(5, -1, false, worker, -1);
     EXPECT_EQ(Fx()->GetScoreLabelCount(), 0);
 }
+
+// The banner over every hole finished gives way to the stage's end only once
+// the site is home: Vuru may still be walking back from the last hole.
+TEST_F(Effects, AfterTheAllHolesBannerTheStageEndsOnceVuruIsHome) {
+    Start();
+    Level()->GetVuru()->SetState(DelvorCharacter::STATE_WALKING);
+    Level()->SetGameState(SceneGame::STATE_HOLES_FINISHED);
+    Level()->DoHolesFinishedAnimationFinished();
+    EXPECT_EQ(Level()->GetGameState(), SceneGame::STATE_WINDING_DOWN);
+    Step(5);
+    EXPECT_EQ(Level()->GetGameState(), SceneGame::STATE_WINDING_DOWN);
+    Level()->GetVuru()->SetState(DelvorCharacter::STATE_HOME);
+    Step(3);
+    EXPECT_GE(Level()->GetGameState(), SceneGame::STATE_END_STAGE);
+}

@@ -19,6 +19,7 @@
 #include "source/dialogs/DialogUpgrade.h"
 #include "source/dialogs/DialogYesNo.h"
 #include "source/game/DelvorClock.h"
+#include "source/game/DelvorHole.h"
 #include "source/game/DelvorWorker.h"
 #include "source/game/Dovidi.h"
 #include "source/game/Vuru.h"
@@ -88,16 +89,30 @@ TEST_F(Level, VariablesAreReadAndMissingKeysKeepTheirDefaults) {
 }
 
 TEST_F(Level, ANodeWithoutVariablesRunsOnTheBuiltInDefaults) {
-    LevelHarness h("", "LEVEL1_2", 7, false);
+    // Two of the site's three holes take part in the day.
+    const std::string holes =
+        "<DelvorHole name=\"HOLE1\" x=\"100\" y=\"200\" width=\"40\" height=\"40\"/>"
+        "<DelvorHole name=\"HOLE2\" x=\"200\" y=\"200\" width=\"40\" height=\"40\" startstate=\"inactive\"/>"
+        "<DelvorHole name=\"HOLE3\" x=\"300\" y=\"200\" width=\"40\" height=\"40\"/>";
+    LevelHarness h("", "LEVEL1_2", 7, false, holes);
     const SceneGame::LevelVariables& v = h.Level()->GetVariables();
     EXPECT_EQ(v.iMiniGameTries, 3);
     EXPECT_EQ(v.iMiniGamePreview, 3000);
     EXPECT_EQ(v.iMiniGameCards, 4);
     EXPECT_EQ(v.iTimeSurvey, 10000);
     EXPECT_EQ(h.Level()->GetDay(), 2);
-    // No hole counts: every usable hole holds three artifacts.
-    EXPECT_EQ(h.Level()->GetHoleCount(3), 8);
-    EXPECT_EQ(h.Level()->GetTotalArtifactsInScene(), 24);
+    // No hole counts: every usable hole holds three artifacts, the inactive
+    // one none, and no more are counted than the holes hold.
+    EXPECT_EQ(h.Level()->GetNumHoles(), 2);
+    EXPECT_EQ(h.Level()->GetHoleCount(3), 2);
+    EXPECT_EQ(h.Level()->GetTotalArtifactsInScene(), 6);
+    for (const int n : {1, 3}) {
+        const std::string& layers = h.Level()->GetHole(n, false)->GetLayers();
+        EXPECT_EQ(std::count_if(layers.begin(), layers.end(), [](char c) { return c == 'B' || c == 'S' || c == 'G'; }),
+                  3)
+            << "HOLE" << n << " " << layers;
+    }
+    EXPECT_TRUE(h.Level()->GetHole(2, true)->GetLayers().empty());
     // No time limit: the day runs on and never ends by time.
     ASSERT_TRUE(h.OpenDay());
     h.Step(200);
