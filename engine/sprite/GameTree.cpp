@@ -257,6 +257,8 @@ void GameTree::TickSubtree(GameNode* root, int deltaMs) {
 
 void GameTree::TickHeldSubtree(GameNode* root, int deltaMs) {
     root->TickHeld(deltaMs);
+    if (!root->m_pFirstChild)
+        return;
     // Ticks may relink or drop nodes: the current and the next child are
     // held, and the current one's new sibling is followed when it stayed here.
     // The holds move along rather than being copied: a frame ticks every
