@@ -46,6 +46,7 @@ void ClearBufferFields(VertexBufferSlice& slice) {
     slice.m_nIndexCount = 0;
     slice.m_pVertexBuffer = nullptr;
     slice.m_pIndexBuffer = nullptr;
+    slice.m_bQuads = false;
 }
 
 // A slot reused from an earlier batch starts from the default state, so no
@@ -71,6 +72,15 @@ bool Follows(const VertexBufferSlice& first, const VertexBufferSlice& next) {
     if (next.m_nFirstVertex != first.m_nFirstVertex + first.m_nVertexCount && next.m_nVertexCount > 0)
         return false;
     return next.m_nIndexCount == 0 || next.m_nFirstIndex == first.m_nFirstIndex + first.m_nIndexCount;
+}
+
+// Appends next, which follows first; a run stays a list of rectangles only
+// while every non-empty part is one.
+void Merge(VertexBufferSlice& first, const VertexBufferSlice& next) {
+    const bool empty = next.m_nVertexCount == 0 && next.m_nIndexCount == 0;
+    first.m_bQuads = first.m_bQuads && (next.m_bQuads || empty);
+    first.m_nVertexCount += next.m_nVertexCount;
+    first.m_nIndexCount += next.m_nIndexCount;
 }
 
 }  // namespace
@@ -331,6 +341,7 @@ void Graphics::AddDrawOperation(const PolygonF& polygon, ImageFrame* frame, bool
         indices[3 * t + 1] = static_cast<uint16_t>(first + t + 1);
         indices[3 * t + 2] = static_cast<uint16_t>(first + t + 2);
     }
+    slice.m_bQuads = count == 4;
     SubmitIfLarge();
 }
 
@@ -344,8 +355,7 @@ void Graphics::DoDrawOperations() {
         VertexBufferSlice& first = m_Slices[i];
         int j = i + 1;
         while (j < used && first.IsBatchableWith(m_Slices[j]) && Follows(first, m_Slices[j])) {
-            first.m_nVertexCount += m_Slices[j].m_nVertexCount;
-            first.m_nIndexCount += m_Slices[j].m_nIndexCount;
+            Merge(first, m_Slices[j]);
             ++j;
         }
         renderer->RenderVertexBufferSlice(first);

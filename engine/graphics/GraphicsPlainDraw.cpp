@@ -5,6 +5,7 @@
 // destination polygon; most of a scene's sprites take it.
 #include <cmath>
 
+#include "engine/graphics/GLVertex.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/ImageData.h"
 #include "engine/graphics/ImageFrame.h"
@@ -105,6 +106,7 @@ Vertex* Graphics::AppendQuad(ImageData* texture, eBlendMode mode, bool alphaBlen
         slice.m_pTexture = texture;
         slice.m_eBlendMode = mode;
         slice.m_bAlphaBlend = alphaBlend;
+        slice.m_bQuads = true;
     }
     // The fan of the general path: (0, 1, 2) and (0, 2, 3).
     const uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
@@ -156,9 +158,11 @@ bool Graphics::DrawPlain(const GraphicsSettings& s) {
     Vertex* out = AppendQuad(frame->GetImageData(), s.GetBlendMode(), AlphaBlendOf(s, frame), first);
     if (!out)
         return false;
-    // The corners mostly share one colour, scaled once.
+    // The corners mostly share one colour, scaled and reordered once.
     uint32_t lastIn = points[0].color;
     uint32_t lastOut = tinted ? PolygonF::ScaleColor(lastIn, factors) : lastIn;
+    uint32_t lastGL = ToGLColor(lastOut);
+    GLVertex* gl = renderer->PlainCorners(frame->GetImageData(), first);
     for (int i = 0; i < 4; ++i) {
         const PolygonPointF& p = points[i];
         float u = p.u;
@@ -170,10 +174,16 @@ bool Graphics::DrawPlain(const GraphicsSettings& s) {
         if (p.color != lastIn) {
             lastIn = p.color;
             lastOut = tinted ? PolygonF::ScaleColor(lastIn, factors) : lastIn;
+            lastGL = ToGLColor(lastOut);
         }
-        out[i] = Vertex{x[i] - kHalfPixel, y[i] - kHalfPixel, 0.0f, 1.0f, lastOut, u, v};
+        const float cornerX = x[i] - kHalfPixel;
+        const float cornerY = y[i] - kHalfPixel;
+        out[i] = Vertex{cornerX, cornerY, 0.0f, 1.0f, lastOut, u, v};
+        if (gl)
+            gl[i] = GLVertex{cornerX, cornerY, lastGL, u, v};
     }
-    renderer->CacheSliceTail(m_Slices[static_cast<int>(m_nUsedSlices) - 1], 4, m_pRenderTarget);
+    if (!gl)
+        renderer->CacheSliceTail(m_Slices[static_cast<int>(m_nUsedSlices) - 1], 4, m_pRenderTarget);
     SubmitIfLarge();
     return true;
 }

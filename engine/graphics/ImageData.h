@@ -36,6 +36,8 @@ public:
     virtual void* GetPixelData() const = 0;
     // Every pixel of the texture becomes transparent white.
     virtual void ClearPixelData() = 0;
+    // True when the texture holds what was drawn into it, rows bottom-up.
+    virtual bool IsCopiedFromFrameBuffer() const { return false; }
 
     // Pixel (x, y) of the texture as a T; no bounds checks.
     template <class T>

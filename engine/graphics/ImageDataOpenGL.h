@@ -43,8 +43,6 @@ public:
     unsigned int GetTextureTarget() const { return m_nTextureTarget; }
     bool NeedsUpload() const { return m_bNeedsUpload; }
     void SetNeedsUpload(bool needsUpload) { m_bNeedsUpload = needsUpload; }
-    // True when the texture holds what was drawn into it, rows bottom-up.
-    virtual bool IsCopiedFromFrameBuffer() const { return false; }
 
 protected:
     // A writing lock marks the pixels for upload and as altered.

@@ -9,6 +9,7 @@
 #include "engine/core/SmartPtr.h"
 #include "engine/core/iInstance.h"
 #include "engine/framework/iMessageListener.h"
+#include "engine/graphics/GLVertex.h"
 #include "engine/graphics/eBlendMode.h"
 
 namespace ZQ2 {
@@ -103,6 +104,15 @@ public:
     virtual void CacheSliceTail(VertexBufferSlice& slice, unsigned int count, const iRenderTarget* target) {
         (void)count;
         CacheSlice(slice, target);
+    }
+    // Where the back end keeps its own copy of vertices [first, first + 4)
+    // that a rectangle of this texture may be written into as it stands,
+    // the colour's bytes aside; null where it keeps none or converts more.
+    // The plain path writes there at once instead of converting later.
+    virtual GLVertex* PlainCorners(const ImageData* texture, unsigned int first) {
+        (void)texture;
+        (void)first;
+        return nullptr;
     }
     virtual void FlushManagedTextures() {}
     // True where a texture target is drawn in the back buffer and copied

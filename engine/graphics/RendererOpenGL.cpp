@@ -32,15 +32,6 @@ constexpr size_t GL_ARRAY_ENTRIES = VertexBuffer::MAX_CAPACITY;
 
 float Channel(uint32_t color, int shift) { return static_cast<float>((color >> shift) & 0xFFu) / 255.0f; }
 
-// ARGB to the bytes R, G, B, A in memory order.
-uint32_t ToGLColor(uint32_t color) {
-    const uint8_t bytes[4] = {static_cast<uint8_t>(color >> 16), static_cast<uint8_t>(color >> 8),
-                              static_cast<uint8_t>(color), static_cast<uint8_t>(color >> 24)};
-    uint32_t packed;
-    std::memcpy(&packed, bytes, sizeof(packed));
-    return packed;
-}
-
 // Offsets into the bound buffer object, as the pointer calls take them.
 const void* BufferOffset(size_t offset) { return reinterpret_cast<const void*>(offset); }
 
@@ -67,16 +58,18 @@ RendererOpenGL::~RendererOpenGL() {
 }
 
 void RendererOpenGL::DeleteGLObjects() {
-    if (m_nVertexBufferName == 0 && m_nIndexBufferName == 0 && !m_Shaders.IsReady())
+    if (m_nVertexBufferName == 0 && m_nIndexBufferName == 0 && m_nQuadBufferName == 0 && !m_Shaders.IsReady())
         return;
     if (MakeContextCurrent()) {
-        const GLuint names[2] = {m_nVertexBufferName, m_nIndexBufferName};
-        glDeleteBuffers(2, names);
+        const GLuint names[3] = {m_nVertexBufferName, m_nIndexBufferName, m_nQuadBufferName};
+        glDeleteBuffers(3, names);
         ShaderProgramsOpenGL::UseNone();
         m_Shaders.Delete();
     }
     m_nVertexBufferName = 0;
     m_nIndexBufferName = 0;
+    m_nQuadBufferName = 0;
+    m_nQuadBufferQuads = 0;
     m_nVertexBufferBytes = 0;
     m_nIndexBufferBytes = 0;
 }
@@ -389,29 +382,12 @@ void RendererOpenGL::UploadVertices(unsigned int first, unsigned int count) {
 
 void RendererOpenGL::RenderTriangles(const VertexBufferSlice& slice) {
     switch (slice.m_nMode) {
-        case VertexBufferSlice::MODE_LIST: {
-            const auto* indices = DynamicCast<IndexBufferOpenGL>(slice.m_pIndexBuffer);
-            if (!indices || !InRange(slice.m_nFirstIndex, slice.m_nIndexCount, indices->GetCapacity()) ||
-                slice.m_nIndexCount == 0)
+        case VertexBufferSlice::MODE_LIST:
+            if (slice.m_nIndexCount == 0)
                 return;
-            // Only the vertices the indices reach are uploaded; the indices
-            // are made relative to the lowest of them.
-            const uint16_t* source = indices->GetIndexArray() + slice.m_nFirstIndex;
-            const auto range = std::minmax_element(source, source + slice.m_nIndexCount);
-            const uint16_t lowest = *range.first;
-            const unsigned int count = static_cast<unsigned int>(*range.second - lowest) + 1;
-            m_GLIndices.resize(slice.m_nIndexCount);
-            for (unsigned int i = 0; i < slice.m_nIndexCount; ++i)
-                m_GLIndices[i] = static_cast<uint16_t>(source[i] - lowest);
-            UploadVertices(lowest, count);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_nIndexBufferName);
-            StreamInto(GL_ELEMENT_ARRAY_BUFFER, m_nIndexBufferBytes, m_GLIndices.size() * sizeof(uint16_t),
-                       m_GLIndices.data());
-            glDrawRangeElements(GL_TRIANGLES, 0, count - 1, static_cast<GLsizei>(slice.m_nIndexCount),
-                                GL_UNSIGNED_SHORT, BufferOffset(0));
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+            if (!RenderQuads(slice))
+                RenderIndexedTriangles(slice);
             break;
-        }
         case VertexBufferSlice::MODE_STRIP:
         case VertexBufferSlice::MODE_FAN:
             if (!InRange(slice.m_nFirstVertex, slice.m_nVertexCount, m_GLVertices.size()) ||
@@ -427,6 +403,69 @@ void RendererOpenGL::RenderTriangles(const VertexBufferSlice& slice) {
     // on as the scene set it up.
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glEnableClientState(GL_COLOR_ARRAY);
+}
+
+// Only the vertices the indices reach are uploaded; the indices are made
+// relative to the lowest of them.
+void RendererOpenGL::RenderIndexedTriangles(const VertexBufferSlice& slice) {
+    const auto* indices = DynamicCast<IndexBufferOpenGL>(slice.m_pIndexBuffer);
+    if (!indices || !InRange(slice.m_nFirstIndex, slice.m_nIndexCount, indices->GetCapacity()))
+        return;
+    const uint16_t* source = indices->GetIndexArray() + slice.m_nFirstIndex;
+    const auto range = std::minmax_element(source, source + slice.m_nIndexCount);
+    const uint16_t lowest = *range.first;
+    const unsigned int count = static_cast<unsigned int>(*range.second - lowest) + 1;
+    m_GLIndices.resize(slice.m_nIndexCount);
+    for (unsigned int i = 0; i < slice.m_nIndexCount; ++i)
+        m_GLIndices[i] = static_cast<uint16_t>(source[i] - lowest);
+    UploadVertices(lowest, count);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_nIndexBufferName);
+    StreamInto(GL_ELEMENT_ARRAY_BUFFER, m_nIndexBufferBytes, m_GLIndices.size() * sizeof(uint16_t),
+               m_GLIndices.data());
+    glDrawRangeElements(GL_TRIANGLES, 0, count - 1, static_cast<GLsizei>(slice.m_nIndexCount), GL_UNSIGNED_SHORT,
+                        BufferOffset(0));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+// A list of rectangles uploads its vertices and nothing else: its indices,
+// made relative to its first vertex, are the pattern already in the GL.
+bool RendererOpenGL::RenderQuads(const VertexBufferSlice& slice) {
+    const unsigned int count = slice.m_nVertexCount;
+    if (!slice.m_bQuads || count == 0 || count % 4 != 0 || slice.m_nIndexCount != count / 4 * 6 ||
+        !InRange(slice.m_nFirstVertex, count, m_GLVertices.size()) || !BindQuadPattern(count / 4))
+        return false;
+    UploadVertices(slice.m_nFirstVertex, count);
+    glDrawRangeElements(GL_TRIANGLES, 0, count - 1, static_cast<GLsizei>(slice.m_nIndexCount), GL_UNSIGNED_SHORT,
+                        BufferOffset(0));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    return true;
+}
+
+// The pattern is made for as many rectangles as the vertex buffer holds,
+// so it is written once per GL context.
+bool RendererOpenGL::BindQuadPattern(unsigned int quads) {
+    const unsigned int most = std::min<unsigned int>(m_GLVertices.size(), 65536u) / 4;
+    if (quads > most)
+        return false;
+    if (m_nQuadBufferName == 0) {
+        GLuint name = 0;
+        glGenBuffers(1, &name);
+        m_nQuadBufferName = name;
+        m_nQuadBufferQuads = 0;
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_nQuadBufferName);
+    if (m_nQuadBufferQuads >= quads)
+        return true;
+    std::vector<uint16_t> pattern(static_cast<size_t>(most) * 6);
+    const uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
+    for (unsigned int q = 0; q < most; ++q) {
+        for (unsigned int i = 0; i < 6; ++i)
+            pattern[q * 6 + i] = static_cast<uint16_t>(q * 4 + quad[i]);
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(pattern.size() * sizeof(uint16_t)),
+                 pattern.data(), GL_STATIC_DRAW);
+    m_nQuadBufferQuads = most;
+    return true;
 }
 
 // Lines are few; they go straight from the engine's vertices.
@@ -461,6 +500,14 @@ void RendererOpenGL::CacheSliceTail(VertexBufferSlice& slice, unsigned int count
     CacheVertices(slice, slice.m_nFirstVertex + slice.m_nVertexCount - count, count);
 }
 
+// 2D textures take the coordinates as they are, unless drawn upside down.
+GLVertex* RendererOpenGL::PlainCorners(const ImageData* texture, unsigned int first) {
+    if (!texture || m_nTextureTarget != GL_TEXTURE_2D || texture->IsCopiedFromFrameBuffer() ||
+        !InRange(first, 4, m_GLVertices.size()))
+        return nullptr;
+    return &m_GLVertices[first];
+}
+
 void RendererOpenGL::CacheVertices(const VertexBufferSlice& slice, unsigned int first, unsigned int count) {
     const Vertex* locked = slice.m_pVertexBuffer ? slice.m_pVertexBuffer->GetLockedVertices() : nullptr;
     if (!locked || !InRange(first, count, m_GLVertices.size()))
@@ -476,8 +523,7 @@ void RendererOpenGL::CacheVertices(const VertexBufferSlice& slice, unsigned int 
         }
         return;
     }
-    const auto* openGLTexture = DynamicCast<ImageDataOpenGL>(slice.m_pTexture);
-    const bool upsideDown = openGLTexture && openGLTexture->IsCopiedFromFrameBuffer();
+    const bool upsideDown = texture->IsCopiedFromFrameBuffer();
     // Rectangle textures are addressed in texels, 2D textures from 0 to 1.
     const bool texels = m_nTextureTarget != GL_TEXTURE_2D;
     if (!texels && !upsideDown) {

@@ -63,6 +63,7 @@ public:
     ImageData* CreateImageDataUnmanaged(int width, int height, bool alpha) override;
     void CacheSlice(VertexBufferSlice& slice, const iRenderTarget* target) override;
     void CacheSliceTail(VertexBufferSlice& slice, unsigned int count, const iRenderTarget* target) override;
+    GLVertex* PlainCorners(const ImageData* texture, unsigned int first) override;
     bool DrawsTargetsThroughBackBuffer() const override { return !UsesFrameBufferObjects(); }
 
     // Texture targets draw through frame buffer objects where the GL has
@@ -86,12 +87,6 @@ private:
     // The vertex as OpenGL reads it from the stream buffer: 20 bytes.
     // color holds the bytes R, G, B, A in memory order, as
     // glColorPointer(4, GL_UNSIGNED_BYTE) takes them.
-    struct GLVertex {
-        float x, y;
-        uint32_t color;
-        float u, v;
-    };
-
     bool MakeContextCurrent();
     void ChooseTextureTarget(const unsigned char* extensions, int majorVersion);
     void CreateVertexAndIndexBuffers();
@@ -101,6 +96,11 @@ private:
     void CacheVertices(const VertexBufferSlice& slice, unsigned int first, unsigned int count);
     void UploadTexture(ImageDataOpenGL& data, bool fresh);
     void RenderTriangles(const VertexBufferSlice& slice);
+    void RenderIndexedTriangles(const VertexBufferSlice& slice);
+    // Draws a list of rectangles from the quad pattern; false when the
+    // slice is none or the pattern cannot reach it.
+    bool RenderQuads(const VertexBufferSlice& slice);
+    bool BindQuadPattern(unsigned int quads);
     void UploadVertices(unsigned int first, unsigned int count);
     void StreamInto(unsigned int target, unsigned int& allocated, size_t bytes, const void* data);
     void DeleteGLObjects();
@@ -131,6 +131,10 @@ private:
     // The sizes of their stores in bytes.
     unsigned int m_nVertexBufferBytes = 0;
     unsigned int m_nIndexBufferBytes = 0;
+    // The rectangles' index pattern, made once for the largest slice the
+    // vertex buffer holds; how many rectangles it reaches.
+    unsigned int m_nQuadBufferName = 0;
+    unsigned int m_nQuadBufferQuads = 0;
 };
 
 }  // namespace ZQ2

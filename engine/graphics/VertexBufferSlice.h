@@ -52,6 +52,10 @@ public:
     unsigned int m_nVertexCount = 0;
     unsigned int m_nFirstIndex = 0;
     unsigned int m_nIndexCount = 0;
+    // The indices are (0, 1, 2, 0, 2, 3) of every four vertices from the
+    // first on, as a list of rectangles writes them: the renderer draws
+    // such a slice from a pattern it makes once instead of its indices.
+    bool m_bQuads = false;
     VertexBuffer* m_pVertexBuffer = nullptr;  // not owned
     IndexBuffer* m_pIndexBuffer = nullptr;    // not owned
 };

@@ -78,14 +78,19 @@ public:
     void MultiplyComposedColor(unsigned int argb);
     // The channel factors MultiplyComposedColor applies for argb (256 for a
     // channel of 254 or more); false when none of them scales.
+    // Written out channel by channel: every drawn sprite asks, and the loop
+    // costs several times as much.
     static bool ComposedColorFactors(unsigned int argb, uint32_t factors[4]) {
-        bool scales = false;
-        for (int k = 0; k < 4; ++k) {
-            const uint32_t multiplier = (argb >> (8 * k)) & 0xFFu;
-            scales = scales || multiplier < 254;
-            factors[k] = multiplier < 254 ? multiplier : 256;
-        }
-        return scales;
+        factors[0] = ChannelFactor(argb);
+        factors[1] = ChannelFactor(argb >> 8);
+        factors[2] = ChannelFactor(argb >> 16);
+        factors[3] = ChannelFactor(argb >> 24);
+        // Only a factor of 256 has that bit.
+        return (factors[0] & factors[1] & factors[2] & factors[3] & 256u) == 0;
+    }
+    static uint32_t ChannelFactor(unsigned int channel) {
+        const uint32_t multiplier = channel & 0xFFu;
+        return multiplier < 254 ? multiplier : 256;
     }
     // One colour scaled by such factors.
     static uint32_t ScaleColor(uint32_t color, const uint32_t factors[4]) {

@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include <utility>
 #include <vector>
 
 #include "engine/core/Platform.h"
@@ -256,18 +257,24 @@ void GameTree::TickSubtree(GameNode* root, int deltaMs) {
 
 void GameTree::TickHeldSubtree(GameNode* root, int deltaMs) {
     root->TickHeld(deltaMs);
+    if (!root->m_pFirstChild)
+        return;
     // Ticks may relink or drop nodes: the current and the next child are
     // held, and the current one's new sibling is followed when it stayed here.
+    // The holds move along rather than being copied: a frame ticks every
+    // node, and each needless count is paid once per node.
     SmartPtr<GameNode> child(root->m_pFirstChild);
     while (child) {
         SmartPtr<GameNode> next(child->m_pNextSibling);
         if (!child->m_bObsolete && !child->m_bSuspended)
             TickHeldSubtree(child, deltaMs);
-        if (child->m_pParent == root)
-            next = child->m_pNextSibling;
-        else if (next && next->m_pParent != root)
+        if (child->m_pParent == root) {
+            if (next.Get() != child->m_pNextSibling)
+                next = child->m_pNextSibling;
+        } else if (next && next->m_pParent != root) {
             break;
-        child = next;
+        }
+        child = std::move(next);
     }
 }
 

@@ -22,10 +22,12 @@ void TaskPurge::OnUpdate(int) {
 void TaskPurge::PurgeTree(GameNode* node) {
     if (!node)
         return;
-    // The next sibling is read first: a purged child loses its links.
+    // The next sibling is read first: a purged child loses its links. A
+    // leaf that stays has nothing to purge, and most nodes are such leaves.
     for (GameNode* child = node->GetFirstChild(); child;) {
         GameNode* next = child->GetNextSibling();
-        PurgeTree(child);
+        if (child->GetFirstChild() || child->IsObsolete())
+            PurgeTree(child);
         child = next;
     }
     if (!node->IsObsolete() || !node->GetParent())

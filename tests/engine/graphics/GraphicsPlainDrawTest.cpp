@@ -166,6 +166,7 @@ void ExpectSameCalls(const std::vector<RecordingRenderer::Call>& got,
         EXPECT_EQ(g.m_eBlendMode, w.m_eBlendMode);
         EXPECT_EQ(g.m_bAlphaBlend, w.m_bAlphaBlend);
         EXPECT_EQ(g.m_nFirstVertex, w.m_nFirstVertex);
+        EXPECT_EQ(g.m_bQuads, w.m_bQuads);
         EXPECT_EQ(got[c].indices, want[c].indices);
         ASSERT_EQ(got[c].vertices.size(), want[c].vertices.size());
         for (size_t v = 0; v < got[c].vertices.size(); ++v) {
@@ -227,4 +228,62 @@ TEST_F(GraphicsPlainDraw, PlainAndGeneralDrawsShareSlicesAsMergingWould) {
     const auto got = run(true);
     EXPECT_EQ(want.size(), 3u);
     ExpectSameCalls(got, want);
+}
+
+// A slice said to be rectangles is drawn from the fixed pattern, not its
+// indices: the claim must hold for every run of plain and general
+// rectangles, and fall as soon as any other shape joins the run.
+TEST_F(GraphicsPlainDraw, OnlyRunsOfRectanglesAreDrawnAsRectangles) {
+    enum Shape { PLAIN, GENERAL, TRIANGLE };
+    const struct {
+        const char* name;
+        std::vector<Shape> shapes;
+        bool quads;
+    } cases[] = {
+        {"plain ones", {PLAIN, PLAIN, PLAIN}, true},
+        {"plain after general", {GENERAL, PLAIN, GENERAL, PLAIN}, true},
+        {"a triangle between", {PLAIN, TRIANGLE, PLAIN}, false},
+        {"a triangle first", {TRIANGLE, PLAIN}, false},
+        {"a triangle last", {GENERAL, PLAIN, TRIANGLE}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_pRenderer->m_Calls.clear();
+        Graphics* graphics = m_pRenderer->GetBackBufferGraphics();
+        graphics->BeginBatch();
+        // Something drawn first, so that the run starts past vertex 0.
+        Placed before;
+        Prepare(before);
+        before.SetBlendMode(BLENDMODE_ADDITIVE);
+        ASSERT_TRUE(graphics->DrawPlain(before));
+        for (size_t i = 0; i < c.shapes.size(); ++i) {
+            Placed s;
+            Prepare(s);
+            s.MoveTo(7.0f * static_cast<float>(i), 3.0f);
+            if (c.shapes[i] == TRIANGLE) {
+                PolygonF* triangle = new PolygonF();
+                triangle->Add(PolygonPointF(0, 0));
+                triangle->Add(PolygonPointF(10, 0));
+                triangle->Add(PolygonPointF(0, 10));
+                s.SetPolygon(triangle);
+            }
+            if (c.shapes[i] != PLAIN || !graphics->DrawPlain(s)) {
+                graphics->SetSettings(s);
+                graphics->Draw();
+            }
+        }
+        graphics->EndBatch();
+        const auto& calls = m_pRenderer->m_Calls;
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_TRUE(calls[0].slice.m_bQuads);
+        const VertexBufferSlice& run = calls[1].slice;
+        EXPECT_EQ(run.m_nFirstVertex, 4u);
+        EXPECT_EQ(run.m_bQuads, c.quads);
+        if (!run.m_bQuads)
+            continue;
+        ASSERT_EQ(calls[1].indices.size(), run.m_nVertexCount / 4 * 6);
+        const uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
+        for (size_t i = 0; i < calls[1].indices.size(); ++i)
+            EXPECT_EQ(calls[1].indices[i], run.m_nFirstVertex + i / 6 * 4 + quad[i % 6]) << "index " << i;
+    }
 }
