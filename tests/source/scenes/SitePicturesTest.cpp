@@ -63,7 +63,8 @@ protected:
             return nullptr;
         if (m_pGame->StepUntil([&] { return m_pGame->CurrentSceneName() == "SCENE_SELECTION"; }, START_FRAMES) < 0)
             return nullptr;
-        ZQ2::PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Ann"));
+        gametest::SeenEveryTutorial(
+                ZQ2::DynamicCast<DelvorPlayer>(ZQ2::PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Ann"))));
         DelvorMain::m_nCurCountry = country;
         DelvorMain::m_nCurDay = day;
         const std::string name = SceneGame::GetLevelNameFromData(country, day);
