@@ -179,6 +179,9 @@ class Player:
         self.feeds = 0
         # The tutorial's notes seen, by number.
         self.lessons = set()
+        # The tools Vuru waited for when the tutorial's step asked for her
+        # hole to be clicked; counted as a delivery once that step is passed.
+        self.tutorial_tools = 0
 
     @staticmethod
     def item(level, kind):
@@ -262,6 +265,10 @@ class Player:
         if note["phase"] != TUTORIAL_SHOWN or level["drag"]:
             return ACT_FRAMES
         step = note["step"]
+        if self.tutorial_tools and step > 13:
+            # The tutorial's own delivery, made by the clicks its notes ask for.
+            self.deliveries[1 if self.tutorial_tools == 2 else 0] += 1
+            self.tutorial_tools = 0
         if note["n"] not in self.lessons:
             print("tutorial note %d, step %d, at frame %d" % (note["n"], step, self.ticks), flush=True)
         self.lessons.add(note["n"])
@@ -283,6 +290,8 @@ class Player:
             if any(w["hole"] == "HOLE3" and w["request"] == WORKER_REQUEST_FOOD for w in level["workers"]):
                 self.game.click(holes["HOLE3"]["at"])
         elif step in (10, 13):
+            if step == 13:
+                self.tutorial_tools = level["vuru"]["count"]
             self.game.click(holes["HOLE3"]["at"])
         elif step in (11, 12):
             tool = self.item(level, TYPE_SIFTER if step == 11 else TYPE_BRUSH)
