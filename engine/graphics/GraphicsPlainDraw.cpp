@@ -41,7 +41,8 @@ bool TurnsScalesOrFills(const GraphicsSettings& s) {
 
 // The frame's texture coordinates, flipped, and the corners' colours
 // tinted by the composed colour, as the general path makes them.
-void Graphics::WorkOutLook(const ImageFrame& frame, const PolygonF& polygon, const GraphicsSettings& s, PlainLook& look) {
+void Graphics::WorkOutLook(const ImageFrame& frame, const PolygonF& polygon, const GraphicsSettings& s,
+                           PlainLook& look) {
     const ImageData* data = frame.GetImageData();
     const float fillX = data ? data->GetFillFactorX() : 1.0f;
     const float fillY = data ? data->GetFillFactorY() : 1.0f;
