@@ -137,6 +137,9 @@ private:
     bool AlphaBlendFor(const ImageFrame* frame) const;
     static bool AlphaBlendOf(const GraphicsSettings& s, const ImageFrame* frame);
     static uint32_t ComposedColorOf(const GraphicsSettings& s);
+    // The plain path's corners for s's look: texture coordinates and colours.
+    static void WorkOutLook(const ImageFrame& frame, const PolygonF& polygon, const GraphicsSettings& s,
+                            PlainLook& look);
     // The translation the general path's matrices give s's points: false
     // when the stack top does more than translate; moved is false when no
     // matrix applies at all.

@@ -10,6 +10,7 @@
 #include "engine/graphics/ImageData.h"
 #include "engine/graphics/ImageFrame.h"
 #include "engine/graphics/IndexBuffer.h"
+#include "engine/graphics/PlainLook.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/Vertex.h"
 #include "engine/graphics/VertexBuffer.h"
@@ -37,6 +38,46 @@ bool TurnsScalesOrFills(const GraphicsSettings& s) {
 }
 
 }  // namespace
+
+// The frame's texture coordinates, flipped, and the corners' colours
+// tinted by the composed colour, as the general path makes them.
+void Graphics::WorkOutLook(const ImageFrame& frame, const PolygonF& polygon, const GraphicsSettings& s,
+                           PlainLook& look) {
+    const ImageData* data = frame.GetImageData();
+    const float fillX = data ? data->GetFillFactorX() : 1.0f;
+    const float fillY = data ? data->GetFillFactorY() : 1.0f;
+    const Rectangle_t<float>& texture = frame.GetTextureRect();
+    const float left = texture.x * fillX;
+    const float top = texture.y * fillY;
+    const float width = texture.width * fillX;
+    const float height = texture.height * fillY;
+    const bool whole = IsNear(left, 0.0f) && IsNear(top, 0.0f) && IsNear(width, 1.0f) && IsNear(height, 1.0f);
+    const bool mapUV = !s.GetFlipFlags().IsEmpty() || !whole;
+    const bool flipU = s.IsFlipImageHorizontal();
+    const bool flipV = s.IsFlipImageVertical();
+    uint32_t factors[4];
+    const bool tinted = PolygonF::ComposedColorFactors(ComposedColorOf(s), factors);
+    // The corners mostly share one colour, scaled and reordered once.
+    const PolygonPointF* points = polygon.begin();
+    uint32_t lastIn = points[0].color;
+    uint32_t lastOut = tinted ? PolygonF::ScaleColor(lastIn, factors) : lastIn;
+    uint32_t lastGL = ToGLColor(lastOut);
+    for (int i = 0; i < 4; ++i) {
+        const PolygonPointF& p = points[i];
+        look.m_fU[i] = mapUV ? left + width * (flipU ? 1.0f - p.u : p.u) : p.u;
+        look.m_fV[i] = mapUV ? top + height * (flipV ? 1.0f - p.v : p.v) : p.v;
+        if (p.color != lastIn) {
+            lastIn = p.color;
+            lastOut = tinted ? PolygonF::ScaleColor(lastIn, factors) : lastIn;
+            lastGL = ToGLColor(lastOut);
+        }
+        look.m_nColor[i] = lastOut;
+        look.m_nGLColor[i] = lastGL;
+    }
+    look.m_pPolygon = &polygon;
+    look.m_nPolygonRevision = polygon.GetRevision();
+    look.m_bValid = true;
+}
 
 // Each step repeats the general path's arithmetic on the matrix elements it
 // touches, ones and zeros included, so that every sum rounds as it does
@@ -139,48 +180,23 @@ bool Graphics::DrawPlain(const GraphicsSettings& s) {
     if (!m_TargetRect.Intersects(Rectangle_t<float>(Region_t<float>(x[0], y[0], x[2], y[2]))))
         return true;
 
-    const ImageData* data = frame->GetImageData();
-    const float fillX = data ? data->GetFillFactorX() : 1.0f;
-    const float fillY = data ? data->GetFillFactorY() : 1.0f;
-    const Rectangle_t<float>& texture = frame->GetTextureRect();
-    const float left = texture.x * fillX;
-    const float top = texture.y * fillY;
-    const float width = texture.width * fillX;
-    const float height = texture.height * fillY;
-    const bool whole = IsNear(left, 0.0f) && IsNear(top, 0.0f) && IsNear(width, 1.0f) && IsNear(height, 1.0f);
-    const bool mapUV = !s.GetFlipFlags().IsEmpty() || !whole;
-    const bool flipU = s.IsFlipImageHorizontal();
-    const bool flipV = s.IsFlipImageVertical();
-    uint32_t factors[4];
-    const bool tinted = PolygonF::ComposedColorFactors(ComposedColorOf(s), factors);
+    // The look depends on nothing that moves: it is worked out once and kept
+    // until a setter lets it go or the polygon's points change.
+    PlainLook& look = s.GetPlainLook();
+    if (!look.m_bValid || look.m_pPolygon != polygon || look.m_nPolygonRevision != polygon->GetRevision())
+        WorkOutLook(*frame, *polygon, s, look);
 
     unsigned int first = 0;
     Vertex* out = AppendQuad(frame->GetImageData(), s.GetBlendMode(), AlphaBlendOf(s, frame), first);
     if (!out)
         return false;
-    // The corners mostly share one colour, scaled and reordered once.
-    uint32_t lastIn = points[0].color;
-    uint32_t lastOut = tinted ? PolygonF::ScaleColor(lastIn, factors) : lastIn;
-    uint32_t lastGL = ToGLColor(lastOut);
     GLVertex* gl = renderer->PlainCorners(frame->GetImageData(), first);
     for (int i = 0; i < 4; ++i) {
-        const PolygonPointF& p = points[i];
-        float u = p.u;
-        float v = p.v;
-        if (mapUV) {
-            u = left + width * (flipU ? 1.0f - p.u : p.u);
-            v = top + height * (flipV ? 1.0f - p.v : p.v);
-        }
-        if (p.color != lastIn) {
-            lastIn = p.color;
-            lastOut = tinted ? PolygonF::ScaleColor(lastIn, factors) : lastIn;
-            lastGL = ToGLColor(lastOut);
-        }
         const float cornerX = x[i] - kHalfPixel;
         const float cornerY = y[i] - kHalfPixel;
-        out[i] = Vertex{cornerX, cornerY, 0.0f, 1.0f, lastOut, u, v};
+        out[i] = Vertex{cornerX, cornerY, 0.0f, 1.0f, look.m_nColor[i], look.m_fU[i], look.m_fV[i]};
         if (gl)
-            gl[i] = GLVertex{cornerX, cornerY, lastGL, u, v};
+            gl[i] = GLVertex{cornerX, cornerY, look.m_nGLColor[i], look.m_fU[i], look.m_fV[i]};
     }
     if (!gl)
         renderer->CacheSliceTail(m_Slices[static_cast<int>(m_nUsedSlices) - 1], 4, m_pRenderTarget);

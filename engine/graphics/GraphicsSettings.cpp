@@ -67,6 +67,7 @@ void GraphicsSettings::CopyMatrices(const GraphicsSettings& other) {
 GraphicsSettings::~GraphicsSettings() { ReleaseObjects(); }
 
 void GraphicsSettings::CopyValues(const GraphicsSettings& s) {
+    ForgetPlainLook();
     m_nColor = s.m_nColor;
     m_nAlpha = s.m_nAlpha;
     m_fScaleU = s.m_fScaleU;
@@ -101,6 +102,7 @@ void GraphicsSettings::SetSettings(const GraphicsSettings& s) {
 }
 
 void GraphicsSettings::ResetSettings() {
+    ForgetPlainLook();
     ReleaseObjects();
     m_fSkewX = 0.0f;
     m_fSkewY = 0.0f;
@@ -282,14 +284,19 @@ void GraphicsSettings::SetPivotPoint(eAnchorPoint type) {
                                    static_cast<float>(GetImageFrameHeight()));
 }
 
-void GraphicsSettings::SetImageFrame(ImageFrame* frame) { Share(m_pImageFrame, frame); }
+void GraphicsSettings::SetImageFrame(ImageFrame* frame) {
+    Share(m_pImageFrame, frame);
+    ForgetPlainLook();
+}
 
 void GraphicsSettings::SetPolygon(PolygonF* polygon) {
+    ForgetPlainLook();
     Share(m_pPolygon, polygon);
     m_bSharedPolygon = true;
 }
 
 void GraphicsSettings::SetPolygon(const Rectangle_t<float>& rect) {
+    ForgetPlainLook();
     if (!m_bSharedPolygon && m_pPolygon) {
         m_pPolygon->ResetToRect(rect);
         return;
@@ -313,6 +320,7 @@ void GraphicsSettings::AlignPivotPoint(float w, float h) {
 }
 
 void GraphicsSettings::MapUVToPolygonPosition() {
+    ForgetPlainLook();
     if (!m_pPolygon)
         return;
     if (m_pImageFrame)

@@ -5,6 +5,7 @@
 // placing value changed.
 #include "engine/core/BitFlags_t.h"
 #include "engine/core/Interface.h"
+#include "engine/graphics/PlainLook.h"
 #include "engine/graphics/eBlendMode.h"
 #include "engine/math/AnchorPoint.h"
 #include "engine/math/Matrix3x3.h"
@@ -43,16 +44,43 @@ public:
     // Every value back to its default; the frame and polygon are let go.
     virtual void ResetSettings();
     // RGB in the low 24 bits; stored as given.
-    virtual void SetColor(int color) { m_nColor = color; }
+    virtual void SetColor(int color) {
+        m_nColor = color;
+        ForgetPlainLook();
+    }
     // 0 to 255.
-    virtual void SetAlpha(int alpha) { m_nAlpha = alpha; }
-    virtual void SetScaleU(float scaleU) { m_fScaleU = scaleU; }
-    virtual void SetScaleV(float scaleV) { m_fScaleV = scaleV; }
-    virtual void SetFlipImageHorizontal(bool flip) { m_FlipFlags.SetFlag(FLIP_IMAGE_HORIZONTAL, flip); }
-    virtual void SetFlipImageVertical(bool flip) { m_FlipFlags.SetFlag(FLIP_IMAGE_VERTICAL, flip); }
-    virtual void SetBlendMode(eBlendMode mode) { m_eBlendMode = mode; }
-    virtual void SetUseAlphaChannel(bool use) { m_bUseAlphaChannel = use; }
-    virtual void SetUseColorToFillPolygon(bool use) { m_bUseColorToFillPolygon = use; }
+    virtual void SetAlpha(int alpha) {
+        m_nAlpha = alpha;
+        ForgetPlainLook();
+    }
+    virtual void SetScaleU(float scaleU) {
+        m_fScaleU = scaleU;
+        ForgetPlainLook();
+    }
+    virtual void SetScaleV(float scaleV) {
+        m_fScaleV = scaleV;
+        ForgetPlainLook();
+    }
+    virtual void SetFlipImageHorizontal(bool flip) {
+        m_FlipFlags.SetFlag(FLIP_IMAGE_HORIZONTAL, flip);
+        ForgetPlainLook();
+    }
+    virtual void SetFlipImageVertical(bool flip) {
+        m_FlipFlags.SetFlag(FLIP_IMAGE_VERTICAL, flip);
+        ForgetPlainLook();
+    }
+    virtual void SetBlendMode(eBlendMode mode) {
+        m_eBlendMode = mode;
+        ForgetPlainLook();
+    }
+    virtual void SetUseAlphaChannel(bool use) {
+        m_bUseAlphaChannel = use;
+        ForgetPlainLook();
+    }
+    virtual void SetUseColorToFillPolygon(bool use) {
+        m_bUseColorToFillPolygon = use;
+        ForgetPlainLook();
+    }
     virtual ImageFrame* GetImageFrame() const { return m_pImageFrame; }
     // The frame's size in pixels; 0 without a frame.
     virtual int GetImageFrameWidth() const;
@@ -139,6 +167,11 @@ public:
     // Whether the matrices wait to be rebuilt; SetDirty makes them.
     bool IsDirty() const { return m_bDirty; }
     void SetDirty() const { m_bDirty = true; }
+    // The plain path's corners worked out for this look; every setter of
+    // the frame, polygon, colour, alpha, flips or blend lets it go, and the
+    // plain path checks the polygon's revision.
+    PlainLook& GetPlainLook() const { return m_PlainLook; }
+    void ForgetPlainLook() const { m_PlainLook.m_bValid = false; }
 
 protected:
     // CreateDestPolyMatrix for an m known to be the identity, which the
@@ -179,6 +212,7 @@ private:
     ImageFrame* m_pImageFrame = nullptr;  // one reference held
     PolygonF* m_pPolygon = nullptr;       // one reference held
     bool m_bSharedPolygon = false;
+    mutable PlainLook m_PlainLook;
 };
 
 }  // namespace ZQ2

@@ -97,6 +97,7 @@ PolygonF::PolygonF(const PolygonF& other)
 
 // The same points have the same bounds and shape: the caches come along.
 PolygonF& PolygonF::operator=(const PolygonF& other) {
+    ++m_nRevision;
     if (this == &other)
         return *this;
     // Points of the same count are assigned over, not made anew.
@@ -131,6 +132,7 @@ void PolygonF::ResetToRect(const Rectangle_t<float>& rect) {
 }
 
 void PolygonF::ResetToBoundingRect() {
+    ++m_nRevision;
     const Region_t<float> r(m_BoundingRect);
     m_Points.resize(4);
     const float corners[4][4] = {
@@ -152,11 +154,13 @@ void PolygonF::ResetToBoundingRect() {
 }
 
 void PolygonF::Add(const PolygonPointF& point) {
+    ++m_nRevision;
     m_Points.push_back(point);
     SetAllStale();
 }
 
 void PolygonF::Insert(int index, const PolygonPointF& point) {
+    ++m_nRevision;
     index = index < 0 ? 0 : (index > GetCount() ? GetCount() : index);
     m_Points.insert(m_Points.begin() + index, &point, &point + 1);
     SetAllStale();
@@ -167,6 +171,7 @@ void PolygonF::Insert(PolygonPointF* position, const PolygonPointF& point) {
 }
 
 void PolygonF::Erase(int index) {
+    ++m_nRevision;
     if (index < 0 || index >= GetCount())
         return;
     m_Points.erase(m_Points.begin() + index, m_Points.begin() + index + 1);
@@ -176,6 +181,7 @@ void PolygonF::Erase(int index) {
 void PolygonF::Erase(PolygonPointF* position) { Erase(static_cast<int>(position - m_Points.begin())); }
 
 void PolygonF::Clear() {
+    ++m_nRevision;
     m_Points.clear();
     SetAllStale();
 }
@@ -189,6 +195,7 @@ int PolygonF::GetIdx(int i) const {
 }
 
 PolygonPointF& PolygonF::At(int i) {
+    ++m_nRevision;
     SetAllStale();
     return m_Points[GetIdx(i)];
 }
@@ -196,18 +203,21 @@ PolygonPointF& PolygonF::At(int i) {
 const PolygonPointF& PolygonF::Get(int i) const { return m_Points[GetIdx(i)]; }
 
 void PolygonF::Reverse() {
+    ++m_nRevision;
     m_Points.reverse();
     m_bConvexStale = true;
     m_bRectStale = true;
 }
 
 void PolygonF::Translate(const Point_t<float>& offset) {
+    ++m_nRevision;
     for (PolygonPointF& p : m_Points)
         p += offset;
     m_bBoundsStale = true;
 }
 
 void PolygonF::Transform(const Matrix3x3& m) {
+    ++m_nRevision;
     if (TransformRectangle(m))
         return;
     for (PolygonPointF& p : m_Points)
@@ -246,6 +256,7 @@ bool PolygonF::TransformRectangle(const Matrix3x3& m) {
 }
 
 void PolygonF::Grow(float d) {
+    ++m_nRevision;
     const int count = GetCount();
     if (count < 2)
         return;
@@ -265,11 +276,13 @@ void PolygonF::Grow(float d) {
 }
 
 void PolygonF::SetColor(unsigned int rgb) {
+    ++m_nRevision;
     for (PolygonPointF& p : m_Points)
         p.color = (p.color & 0xFF000000u) | (rgb & 0x00FFFFFFu);
 }
 
 void PolygonF::SetComposedColor(unsigned int argb) {
+    ++m_nRevision;
     for (PolygonPointF& p : m_Points)
         p.color = argb;
 }
@@ -277,6 +290,7 @@ void PolygonF::SetComposedColor(unsigned int argb) {
 // A factor of 256 leaves its channel as it is, as 254 and 255 must.
 // Points mostly share one colour, whose product is worked out once.
 void PolygonF::MultiplyComposedColor(unsigned int argb) {
+    ++m_nRevision;
     uint32_t factors[4];
     if (!ComposedColorFactors(argb, factors))
         return;
@@ -293,6 +307,7 @@ void PolygonF::MultiplyComposedColor(unsigned int argb) {
 }
 
 void PolygonF::TransformUV(float left, float top, float width, float height, bool flipU, bool flipV) {
+    ++m_nRevision;
     for (PolygonPointF& p : m_Points) {
         const float u = flipU ? 1.0f - p.u : p.u;
         const float v = flipV ? 1.0f - p.v : p.v;
@@ -302,6 +317,7 @@ void PolygonF::TransformUV(float left, float top, float width, float height, boo
 }
 
 void PolygonF::MapUVToPosition(float width, float height) {
+    ++m_nRevision;
     for (PolygonPointF& p : m_Points) {
         p.u = width != 0.0f ? p.x / width : 0.0f;
         p.v = height != 0.0f ? p.y / height : 0.0f;
@@ -648,6 +664,7 @@ bool PolygonF::InterpolatePoint(PolygonPointF& p, const PointFlags& flags) const
 }
 
 void PolygonF::InterpolatePointsOf(PolygonF& target, const PointFlags& flags) const {
+    ++target.m_nRevision;
     for (PolygonPointF& p : target.m_Points)
         InterpolatePoint(p, flags);
 }

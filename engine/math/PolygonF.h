@@ -62,6 +62,9 @@ public:
     void SetClosed(bool closed) { m_bClosed = closed; }
     const PolygonPointF* begin() const { return m_Points.begin(); }
     const PolygonPointF* end() const { return m_Points.end(); }
+    // Counts every change of the points, so that what is worked out from
+    // them can be kept while it stays the same.
+    uint32_t GetRevision() const { return m_nRevision; }
 
     void Reverse();
     void Translate(const Point_t<float>& offset);
@@ -168,6 +171,7 @@ private:
     bool m_bClosed = true;
     ZQVector<PolygonPointF> m_Points;
     mutable Rectangle_t<float> m_BoundingRect;
+    uint32_t m_nRevision = 0;
 };
 
 }  // namespace ZQ2

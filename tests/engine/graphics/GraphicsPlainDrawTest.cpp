@@ -287,3 +287,97 @@ TEST_F(GraphicsPlainDraw, OnlyRunsOfRectanglesAreDrawnAsRectangles) {
             EXPECT_EQ(calls[1].indices[i], run.m_nFirstVertex + i / 6 * 4 + quad[i % 6]) << "index " << i;
     }
 }
+
+// The short path keeps a sprite's texture coordinates and colours between
+// frames: every change of what they come from must show in the next draw,
+// bit for bit as the general path draws it.
+TEST_F(GraphicsPlainDraw, AChangedLookShowsInTheNextDraw) {
+    PolygonF* const held = new PolygonF(Rectangle_t<float>(0.0f, 0.0f, 24.0f, 16.0f));
+    SmartPtr<PolygonF> sharedPolygon(held);
+    const struct {
+        const char* name;
+        std::function<void(Placed&)> before;  // before the first draw
+        std::function<void(Placed&)> change;  // between the first and the second
+    } cases[] = {
+        {"another picture",
+         [](Placed&) {},
+         [this](Placed& s) { s.SetImageFrame(new ImageFrame(m_pData, Rectangle_t<int>(32, 8, 16, 24))); }},
+        {"another frame of an atlas",
+         [this](Placed& s) { s.SetImageFrame(new ImageFrame(m_pData, Rectangle_t<int>(0, 0, 32, 32))); },
+         [this](Placed& s) { s.SetImageFrame(new ImageFrame(m_pData, Rectangle_t<int>(32, 0, 32, 32))); }},
+        {"tinted", [](Placed&) {}, [](Placed& s) { s.SetColor(0x80C040); }},
+        {"tint taken off", [](Placed& s) { s.SetColor(0x102030); }, [](Placed& s) { s.SetColor(0xFFFFFF); }},
+        {"faded", [](Placed&) {}, [](Placed& s) { s.SetAlpha(77); }},
+        {"added blend", [](Placed&) {}, [](Placed& s) { s.SetBlendMode(BLENDMODE_ADDITIVE); }},
+        {"alpha channel left out",
+         [](Placed& s) { s.SetBlendMode(BLENDMODE_ADDITIVE); },
+         [](Placed& s) { s.SetUseAlphaChannel(false); }},
+        {"flipped across", [](Placed&) {}, [](Placed& s) { s.SetFlipImageHorizontal(true); }},
+        {"flipped upside down", [](Placed&) {}, [](Placed& s) { s.SetFlipImageVertical(true); }},
+        {"unflipped",
+         [](Placed& s) { s.SetFlipImageVertical(true); },
+         [](Placed& s) { s.SetFlipImageVertical(false); }},
+        {"reshaped", [](Placed&) {}, [](Placed& s) { s.SetPolygon(Rectangle_t<float>(0.0f, 0.0f, 40.0f, 8.0f)); }},
+        {"texture mapped to its positions", [](Placed&) {}, [](Placed& s) { s.MapUVToPolygonPosition(); }},
+        {"settings taken over",
+         [](Placed&) {},
+         [this](Placed& s) {
+             Placed other;
+             Prepare(other);
+             other.SetColor(0x4080FF);
+             other.SetFlipImageHorizontal(true);
+             s.SetSettings(other);
+         }},
+        {"settings reset and drawn anew",
+         [](Placed& s) { s.SetColor(0x336699); },
+         [this](Placed& s) {
+             s.ResetSettings();
+             Prepare(s);
+         }},
+        {"a shared polygon coloured behind its back",
+         [held](Placed& s) { s.SetPolygon(held); },
+         [held](Placed&) { held->MultiplyComposedColor(0x80FF4020); }},
+        {"its own polygon lent out and coloured by the borrower",
+         [](Placed&) {},
+         [](Placed& s) {
+             Placed borrower;
+             borrower.SetPolygon(s.GetPolygon());
+             borrower.GetPolygon()->MultiplyComposedColor(0xC0204080);
+         }},
+    };
+    auto freshShared = [held] {
+        held->ResetToRect(Rectangle_t<float>(0.0f, 0.0f, 24.0f, 16.0f));
+        held->SetComposedColor(0xFFFFFFFFu);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto run = [&](bool plain) {
+            m_pRenderer->m_Calls.clear();
+            Graphics* graphics = m_pRenderer->GetBackBufferGraphics();
+            Placed s;
+            Prepare(s);
+            c.before(s);
+            graphics->BeginBatch();
+            bool took = true;
+            for (int i = 0; i < 2; ++i) {
+                if (i == 1)
+                    c.change(s);
+                s.MoveTo(30.0f * static_cast<float>(i) + 0.3f, 5.7f);
+                if (plain) {
+                    took = graphics->DrawPlain(s) && took;
+                } else {
+                    graphics->SetSettings(s);
+                    graphics->Draw();
+                }
+            }
+            graphics->EndBatch();
+            EXPECT_TRUE(took || !plain);
+            return m_pRenderer->m_Calls;
+        };
+        freshShared();
+        const auto want = run(false);
+        freshShared();
+        const auto got = run(true);
+        ExpectSameCalls(got, want);
+    }
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -537,6 +538,55 @@ TEST(PolygonF, ReadsPropertyData) {
     SmartPtr<PropertyValue> value(new PropertyValue("x", std::string("1")));
     EXPECT_EQ(PolygonF(value.Get()).GetCount(), 0);
     EXPECT_EQ(PolygonF(static_cast<AbstractProperty*>(nullptr)).GetCount(), 0);
+}
+
+// What is worked out from a polygon's points is kept while its revision
+// stays: every way of changing a point must count.
+TEST(PolygonF, EveryChangeOfThePointsCountsARevision) {
+    const struct {
+        const char* name;
+        std::function<void(PolygonF&)> change;
+    } cases[] = {
+        {"assigned a polygon", [](PolygonF& p) { p = Make({{0, 0}, {5, 0}, {5, 5}, {0, 5}}); }},
+        {"assigned a rectangle", [](PolygonF& p) { p = Rectangle_t<float>(1, 2, 3, 4); }},
+        {"reset to a rectangle", [](PolygonF& p) { p.ResetToRect(Rectangle_t<float>(1, 2, 3, 4)); }},
+        {"reset to its bounds", [](PolygonF& p) { p.ResetToBoundingRect(); }},
+        {"a point added", [](PolygonF& p) { p.Add(PolygonPointF(1, 1)); }},
+        {"a point inserted", [](PolygonF& p) { p.Insert(1, PolygonPointF(1, 1)); }},
+        {"a point inserted before another", [](PolygonF& p) { p.Insert(&p.At(1), PolygonPointF(1, 1)); }},
+        {"a point erased", [](PolygonF& p) { p.Erase(2); }},
+        {"cleared", [](PolygonF& p) { p.Clear(); }},
+        {"a point taken to change", [](PolygonF& p) { p.At(0).u = 0.5f; }},
+        {"reversed", [](PolygonF& p) { p.Reverse(); }},
+        {"translated", [](PolygonF& p) { p.Translate(Point_t<float>(1, 2)); }},
+        {"transformed as a rectangle",
+         [](PolygonF& p) {
+             Matrix3x3 m;
+             Matrix3x3::MakeTranslationMatrix(m, 1, 2);
+             p.Transform(m);
+         }},
+        {"turned",
+         [](PolygonF& p) {
+             Matrix3x3 m;
+             Matrix3x3::MakeRotationZMatrix(m, 0.5f);
+             p.Transform(m);
+         }},
+        {"grown", [](PolygonF& p) { p.Grow(1.0f); }},
+        {"coloured", [](PolygonF& p) { p.SetColor(0x123456); }},
+        {"given a composed colour", [](PolygonF& p) { p.SetComposedColor(0x80123456u); }},
+        {"tinted", [](PolygonF& p) { p.MultiplyComposedColor(0x80123456u); }},
+        {"texture moved", [](PolygonF& p) { p.TransformUV(0.5f, 0.0f, 0.5f, 1.0f, true, false); }},
+        {"texture mapped to positions", [](PolygonF& p) { p.MapUVToPosition(10.0f, 10.0f); }},
+        {"points interpolated from another",
+         [](PolygonF& p) { Make({{0, 0}, {20, 0}, {0, 20}}).InterpolatePointsOf(p, PointFlags(POINT_COLOR)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PolygonF polygon(Rectangle_t<float>(0, 0, 10, 10));
+        const uint32_t before = polygon.GetRevision();
+        c.change(polygon);
+        EXPECT_NE(polygon.GetRevision(), before);
+    }
 }
 
 }  // namespace
