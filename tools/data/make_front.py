@@ -7,9 +7,7 @@ tuning into data/properties/front_*.xml. Everything is deterministic."""
 import math
 import os
 import random
-import subprocess
 import sys
-import tempfile
 from xml.sax.saxutils import quoteattr
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter
@@ -17,6 +15,7 @@ from PIL import Image, ImageChops, ImageDraw, ImageFilter
 from art import (CLAY, CLAY_DARK, DUSK, GOLD, GOLD_DARK, GOLD_LIGHT, INK, NIGHT, PARCHMENT, SAND, SAND_LIGHT,
                  STONE, TEAL, TEAL_DEEP, UMBER, UMBER_DEEP, WHITE, font, mix, radial_vignette, rounded_panel, save,
                  text_mask, vgradient)
+from sound_effects import synthesise
 from make_images import button
 from front_story import COUNTRIES, LANDS, SITES, STORIES, TEXTS, motif
 
@@ -475,12 +474,7 @@ SOUNDS = {
 
 
 def make_sounds(root):
-    with tempfile.TemporaryDirectory() as scratch:
-        for name, effects in SOUNDS.items():
-            wav = os.path.join(scratch, name + ".wav")
-            subprocess.run(["sox", "-R", "-n", "-r", "22050", "-c", "1", "-b", "16", wav, *effects.split()], check=True)
-            subprocess.run(["oggenc", "-Q", "-s", "1", "-q", "3", "-o", os.path.join(root, "sounds", name + ".ogg"), wav],
-                           check=True)
+    synthesise(os.path.join(root, "sounds"), SOUNDS, rate=22050)
 
 
 # ---- property files
