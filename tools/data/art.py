@@ -132,6 +132,15 @@ def rounded_panel(width, height, radius, fill_stops, border, border_width=3, inn
     return panel
 
 
+def strip(frames):
+    """Frames of one size side by side, left to right, in one picture."""
+    width, height = frames[0].size
+    sheet = Image.new("RGBA", (width * len(frames), height), (0, 0, 0, 0))
+    for k, frame in enumerate(frames):
+        sheet.paste(frame, (k * width, 0))
+    return sheet
+
+
 def save(image, path, quality=88):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     if path.endswith(".jpg"):
