@@ -53,12 +53,14 @@ protected:
         m_pGame = std::make_unique<gametest::AppHarness>(1234);
     }
 
-    // Started, loaded and at the choice of player.
+    // Started, loaded and at the choice of player, in a window of the
+    // game's own size.
     bool ReachSelection() {
         if (!m_pGame->Started() || !m_pGame->StepUntilLoaded(START_FRAMES))
             return false;
-        return m_pGame->StepUntil([&] { return m_pGame->CurrentSceneName() == "SCENE_SELECTION"; },
-                                  START_FRAMES) >= 0;
+        if (m_pGame->StepUntil([&] { return m_pGame->CurrentSceneName() == "SCENE_SELECTION"; }, START_FRAMES) < 0)
+            return false;
+        return WindowIsTheGamesSize() || InAWindowOfTheGamesSize();
     }
 
     // A player who knows the game chosen and the day's scene entered.
@@ -97,6 +99,8 @@ protected:
         m_pGame->SetDrawing(false);
         if (!level || !ReachStartDialog(level))
             return false;
+        if (!WindowIsTheGamesSize() && !InAWindowOfTheGamesSize())
+            return false;
         ZQ2::Dialog* dialog = level->GetDialog("DIALOG_STAGESTART");
         if (!TakesInput(dialog))
             return false;
@@ -121,10 +125,15 @@ protected:
         }, 60) >= 0;
     }
 
+    static bool WindowIsTheGamesSize() {
+        const ZQ2::GameWindow* window = ZQ2::GameWindow::g_Instance;
+        return window && !window->IsFullscreen() && window->GetWidth() == kWidth && window->GetHeight() == kHeight;
+    }
+
     // One frame drawn and read back.
     std::vector<uint32_t> Picture() {
-        ZQ2::GameWindow* window = ZQ2::GameWindow::g_Instance;
-        EXPECT_TRUE(window && !window->IsFullscreen() && window->GetWidth() == kWidth && window->GetHeight() == kHeight)
+        const ZQ2::GameWindow* window = ZQ2::GameWindow::g_Instance;
+        EXPECT_TRUE(WindowIsTheGamesSize())
             << "the window: " << (window ? window->GetWidth() : 0) << " x " << (window ? window->GetHeight() : 0)
             << (window && window->IsFullscreen() ? ", full screen" : "");
         m_pGame->SetDrawing(true);
