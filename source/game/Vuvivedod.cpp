@@ -158,7 +158,8 @@ void Vuvivedod::OnStateChange() {
     }
 }
 
-void Vuvivedod::EnterOff() {
+// Out of sight at his tent, holding nothing and doing nothing.
+void Vuvivedod::Withdraw() {
     ClearCurrentRoutine();
     ReleaseTargets();
     ShowSpiral(false);
@@ -166,6 +167,8 @@ void Vuvivedod::EnterOff() {
     GotoTent();
     SetVisible(false);
 }
+
+void Vuvivedod::EnterOff() { Withdraw(); }
 
 void Vuvivedod::EnterStart() {
     ClearCurrentRoutine();
@@ -308,14 +311,7 @@ void Vuvivedod::EnterInTent() {
     DoDelay(Sum(GetLeverValue(VALUE_WAIT_MIN), GetLeverValue(VALUE_WAIT_RANDOM)), VSTATE_CHOOSE);
 }
 
-void Vuvivedod::EnterResting() {
-    ClearCurrentRoutine();
-    ReleaseTargets();
-    ShowSpiral(false);
-    ShowHead(nullptr, false);
-    GotoTent();
-    SetVisible(false);
-}
+void Vuvivedod::EnterResting() { Withdraw(); }
 
 void Vuvivedod::EnterBonked() {
     ZQ2::ModifierContainer* routine = NewRoutine();

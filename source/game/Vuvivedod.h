@@ -151,6 +151,7 @@ private:
     void ShowHead(const char* image, bool on);
     void Place(float x, float y);
     void ReleaseTargets();
+    void Withdraw();
 
     int m_iVillainState = VSTATE_OFF;
     int m_iRequestedState = -100;

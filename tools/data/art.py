@@ -38,6 +38,22 @@ def mix(a, b, t):
     return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(len(a)))
 
 
+def luminance(colour):
+    """The relative luminance of a colour, as the web's contrast guidelines
+    define it."""
+    def channel(v):
+        v /= 255.0
+        return v / 12.92 if v <= 0.03928 else ((v + 0.055) / 1.055) ** 2.4
+    r, g, b = (channel(c) for c in colour[:3])
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    """The contrast ratio of two colours, 1 to 21 (text needs 4.5)."""
+    la, lb = sorted((luminance(a), luminance(b)), reverse=True)
+    return (la + 0.05) / (lb + 0.05)
+
+
 def ramp(stops, t):
     """The colour at t (0 to 1) of a list of (position, colour) stops."""
     if t <= stops[0][0]:
@@ -114,6 +130,15 @@ def rounded_panel(width, height, radius, fill_stops, border, border_width=3, inn
         ImageDraw.Draw(panel).rounded_rectangle((d, d, width - 1 - d, height - 1 - d), max(1, radius - d),
                                                 outline=inner + (255,), width=1)
     return panel
+
+
+def strip(frames):
+    """Frames of one size side by side, left to right, in one picture."""
+    width, height = frames[0].size
+    sheet = Image.new("RGBA", (width * len(frames), height), (0, 0, 0, 0))
+    for k, frame in enumerate(frames):
+        sheet.paste(frame, (k * width, 0))
+    return sheet
 
 
 def save(image, path, quality=88):

@@ -7,16 +7,15 @@ tuning into data/properties/front_*.xml. Everything is deterministic."""
 import math
 import os
 import random
-import subprocess
 import sys
-import tempfile
 from xml.sax.saxutils import quoteattr
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
 from art import (CLAY, CLAY_DARK, DUSK, GOLD, GOLD_DARK, GOLD_LIGHT, INK, NIGHT, PARCHMENT, SAND, SAND_LIGHT,
                  STONE, TEAL, TEAL_DEEP, UMBER, UMBER_DEEP, WHITE, font, mix, radial_vignette, rounded_panel, save,
-                 text_mask, vgradient)
+                 strip, text_mask, vgradient)
+from sound_effects import synthesise
 from make_images import button
 from front_story import COUNTRIES, LANDS, SITES, STORIES, TEXTS, motif
 
@@ -184,7 +183,7 @@ def day_button(day):
     """Four frames: normal, over, pressed, shut (a day not yet opened)."""
     looks = [(PARCHMENT, UMBER, INK), (GOLD_LIGHT, CLAY_DARK, INK), (SAND, UMBER_DEEP, INK),
              (mix(STONE, PARCHMENT, 0.55), STONE, (92, 86, 78))]
-    sheet = Image.new("RGBA", (DAY * 4, DAY), (0, 0, 0, 0))
+    cells = []
     typeface = font("DejaVuSerif-Bold.ttf", 24)
     for k, (fill, rim, ink) in enumerate(looks):
         tag = Image.new("RGBA", (DAY, DAY), (0, 0, 0, 0))
@@ -195,27 +194,27 @@ def day_button(day):
         glyphs, _ = text_mask(str(day), typeface)
         tag.paste(Image.new("RGBA", glyphs.size, ink + (255,)),
                   ((DAY - glyphs.width) // 2 + shift, (DAY - glyphs.height) // 2 + shift), glyphs)
-        sheet.paste(tag, (k * DAY, 0))
-    return sheet
+        cells.append(tag)
+    return strip(cells)
 
 
 def arrow(forward):
     size = 56
     looks = [(GOLD, UMBER_DEEP), (GOLD_LIGHT, CLAY_DARK), (GOLD_DARK, UMBER_DEEP), ((150, 140, 128), (96, 90, 82))]
-    sheet = Image.new("RGBA", (size * 4, size), (0, 0, 0, 0))
-    for k, (fill, rim) in enumerate(looks):
+    cells = []
+    for fill, rim in looks:
         face = Image.new("RGBA", (size, size), (0, 0, 0, 0))
         d = ImageDraw.Draw(face)
         d.ellipse((2, 2, size - 3, size - 3), fill=mix(fill, WHITE, 0.15) + (255,), outline=rim + (255,), width=3)
         tip = [(38, 28), (22, 14), (22, 42)] if forward else [(18, 28), (34, 14), (34, 42)]
         d.polygon(tip, fill=rim + (255,))
-        sheet.paste(face, (k * size, 0))
-    return sheet
+        cells.append(face)
+    return strip(cells)
 
 
 def expert_star(frames=4):
     size = 30
-    sheet = Image.new("RGBA", (size * frames, size), (0, 0, 0, 0))
+    cells = []
     for k in range(frames):
         img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
         d = ImageDraw.Draw(img)
@@ -226,8 +225,8 @@ def expert_star(frames=4):
             a = math.radians(-90 + 36 * n + k * 4)
             points.append((15 + r * math.cos(a), 15 + r * math.sin(a)))
         d.polygon(points, fill=mix(GOLD, GOLD_LIGHT, k / frames) + (255,), outline=UMBER_DEEP + (255,))
-        sheet.paste(img, (k * size, 0))
-    return sheet
+        cells.append(img)
+    return strip(cells)
 
 
 def day_circle():
@@ -440,7 +439,7 @@ def trophy_frames(source):
     trophy, the trophy lit."""
     art = Image.open(source).convert("RGBA").resize((TROPHY_W - 8, TROPHY_H - 8), Image.LANCZOS)
     alpha = art.getchannel("A")
-    sheet = Image.new("RGBA", (TROPHY_W * 4, TROPHY_H), (0, 0, 0, 0))
+    cells = []
     for k in range(4):
         cell = Image.new("RGBA", (TROPHY_W, TROPHY_H), (0, 0, 0, 0))
         if k in (1, 3):
@@ -456,8 +455,8 @@ def trophy_frames(source):
             cell.alpha_composite(shape, (4, 4))
         else:
             cell.alpha_composite(art, (4, 4))
-        sheet.paste(cell, (k * TROPHY_W, 0))
-    return sheet
+        cells.append(cell)
+    return strip(cells)
 
 
 # ---- sounds
@@ -475,12 +474,7 @@ SOUNDS = {
 
 
 def make_sounds(root):
-    with tempfile.TemporaryDirectory() as scratch:
-        for name, effects in SOUNDS.items():
-            wav = os.path.join(scratch, name + ".wav")
-            subprocess.run(["sox", "-R", "-n", "-r", "22050", "-c", "1", "-b", "16", wav, *effects.split()], check=True)
-            subprocess.run(["oggenc", "-Q", "-s", "1", "-q", "3", "-o", os.path.join(root, "sounds", name + ".ogg"), wav],
-                           check=True)
+    synthesise(os.path.join(root, "sounds"), SOUNDS, rate=22050)
 
 
 # ---- property files

@@ -12,7 +12,7 @@ import make_site_items
 
 from art import (CLAY, CLAY_DARK, DUSK, GOLD, GOLD_DARK, GOLD_LIGHT, NIGHT, PARCHMENT, SAND, SAND_LIGHT,
                  STONE, TEAL, TEAL_DEEP, UMBER, UMBER_DEEP, WHITE, font, mix, radial_vignette,
-                 rounded_panel, save, text_mask, title, vgradient)
+                 rounded_panel, save, strip, text_mask, title, vgradient)
 
 W, H = 800, 600
 
@@ -156,7 +156,7 @@ def publisher_logo(frames=8):
     """The Fablewood logo: a round tree over the wordmark, a light sweeping
     across it frame by frame. The frames sit side by side."""
     fw, fh = 360, 260
-    sheet = Image.new("RGBA", (fw * frames, fh), (0, 0, 0, 0))
+    cells = []
     base = Image.new("RGBA", (fw, fh), (0, 0, 0, 0))
     d = ImageDraw.Draw(base)
     leaf = (96, 160, 84)
@@ -181,8 +181,8 @@ def publisher_logo(frames=8):
         light = ImageChops.multiply(band, ink)
         frame.paste(Image.new("RGBA", (fw, fh), WHITE + (255,)), (0, 0), light)
         frame.putalpha(ink)
-        sheet.paste(frame, (k * fw, 0))
-    return sheet
+        cells.append(frame)
+    return strip(cells)
 
 
 # ---- splash cards -----------------------------------------------------------------
@@ -281,9 +281,9 @@ def button(label):
         ([(0.0, CLAY_DARK), (1.0, mix(CLAY, GOLD, 0.2))], GOLD_DARK, 2, SAND),
         ([(0.0, (150, 140, 128)), (1.0, STONE)], (110, 104, 96), 0, (200, 196, 188)),
     ]
-    sheet = Image.new("RGBA", (BUTTON_W * 4, BUTTON_H), (0, 0, 0, 0))
+    cells = []
     typeface = label_typeface(label)
-    for k, (stops, rim, shift, ink) in enumerate(looks):
+    for stops, rim, shift, ink in looks:
         face = rounded_panel(BUTTON_W - 4, BUTTON_H - 4, 14, stops, rim, 2)
         frame = Image.new("RGBA", (BUTTON_W, BUTTON_H), (0, 0, 0, 0))
         shadow = Image.new("L", (BUTTON_W, BUTTON_H), 0)
@@ -296,8 +296,8 @@ def button(label):
         y = (BUTTON_H - 4 - mask.height) // 2 + shift
         frame.paste(Image.new("RGBA", mask.size, UMBER_DEEP + (255,)), (x + 1, y + 2), mask)
         frame.paste(Image.new("RGBA", mask.size, ink + (255,)), (x, y), mask)
-        sheet.paste(frame, (k * BUTTON_W, 0))
-    return sheet
+        cells.append(frame)
+    return strip(cells)
 
 
 def dialog_pieces():
@@ -448,19 +448,19 @@ def main(root):
 def logo_shine(frames=6, flip=False):
     """A band of light sweeping over the logo, one frame per column."""
     w, h = 320, 60
-    sheet = Image.new("RGBA", (w * frames, h), (0, 0, 0, 0))
+    cells = []
     for k in range(frames):
         frame = Image.new("RGBA", (w, h), (0, 0, 0, 0))
         d = ImageDraw.Draw(frame)
         x = (k * w) // frames if not flip else w - (k * w) // frames
         d.polygon([(x, 0), (x + 30, 0), (x + 10, h), (x - 20, h)], fill=GOLD_LIGHT + (110,))
-        sheet.paste(frame, (k * w, 0))
-    return sheet
+        cells.append(frame)
+    return strip(cells)
 
 
 def sparkle(frames=5):
     size = 40
-    sheet = Image.new("RGBA", (size * frames, size), (0, 0, 0, 0))
+    cells = []
     for k in range(frames):
         frame = Image.new("RGBA", (size, size), (0, 0, 0, 0))
         d = ImageDraw.Draw(frame)
@@ -468,20 +468,20 @@ def sparkle(frames=5):
         c = size // 2
         d.polygon([(c, c - r * 2), (c + 3, c), (c, c + r * 2), (c - 3, c)], fill=WHITE + (230,))
         d.polygon([(c - r * 2, c), (c, c + 3), (c + r * 2, c), (c, c - 3)], fill=WHITE + (230,))
-        sheet.paste(frame, (k * size, 0))
-    return sheet
+        cells.append(frame)
+    return strip(cells)
 
 
 def name_row():
     """A player row: normal, over, pressed, disabled."""
     w, h = 300, 40
-    sheet = Image.new("RGBA", (w * 4, h), (0, 0, 0, 0))
+    cells = []
     fills = [SAND, SAND_LIGHT, GOLD, SAND]
-    for k, fill in enumerate(fills):
+    for fill in fills:
         frame = Image.new("RGBA", (w, h), (0, 0, 0, 0))
         ImageDraw.Draw(frame).rounded_rectangle((0, 0, w - 1, h - 1), 8, fill=fill + (255,), outline=UMBER + (255,))
-        sheet.paste(frame, (k * w, 0))
-    return sheet
+        cells.append(frame)
+    return strip(cells)
 
 
 def row_border():

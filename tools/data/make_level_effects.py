@@ -17,7 +17,7 @@ from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
 import make_fonts
 from art import (CLAY, CLAY_DARK, GOLD, GOLD_DARK, GOLD_LIGHT, INK, NIGHT, PARCHMENT, SAND_LIGHT, TEAL,
-                 TEAL_DEEP, UMBER, UMBER_DEEP, WHITE, font, save, vgradient)
+                 TEAL_DEEP, UMBER, UMBER_DEEP, WHITE, contrast, font, save, vgradient)
 
 S = 4  # supersampling of the shape layers
 RED_DEEP = (150, 62, 34)
@@ -31,19 +31,6 @@ MIN_CONTRAST = 4.5
 
 
 # ---- colour checks
-
-
-def luminance(colour):
-    def channel(v):
-        v /= 255.0
-        return v / 12.92 if v <= 0.03928 else ((v + 0.055) / 1.055) ** 2.4
-    r, g, b = (channel(c) for c in colour[:3])
-    return 0.2126 * r + 0.7152 * g + 0.0722 * b
-
-
-def contrast(a, b):
-    la, lb = sorted((luminance(a), luminance(b)), reverse=True)
-    return (la + 0.05) / (lb + 0.05)
 
 
 def require_contrast(what, fronts, backs):

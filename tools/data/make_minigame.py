@@ -9,14 +9,13 @@ message font is checked for a contrast of at least 4.5:1 against its plate.
 """
 import math
 import os
-import subprocess
 import sys
-import tempfile
 
 from PIL import Image, ImageDraw, ImageFilter
 
 import make_fonts
-from art import GOLD, GOLD_DARK, GOLD_LIGHT, NIGHT, PARCHMENT, SAND_LIGHT, TEAL_DEEP, UMBER, UMBER_DEEP, save
+from art import GOLD, GOLD_DARK, GOLD_LIGHT, NIGHT, PARCHMENT, SAND_LIGHT, TEAL_DEEP, UMBER, UMBER_DEEP, contrast, save
+from sound_effects import synthesise
 
 CARD = 68
 # The turning strip's frames reach this far beyond the card to its left, to
@@ -846,19 +845,6 @@ def message_panel():
     return out.resize((w, h), Image.LANCZOS)
 
 
-def luminance(colour):
-    def channel(v):
-        v /= 255.0
-        return v / 12.92 if v <= 0.03928 else ((v + 0.055) / 1.055) ** 2.4
-    r, g, b = (channel(c) for c in colour[:3])
-    return 0.2126 * r + 0.7152 * g + 0.0722 * b
-
-
-def contrast(a, b):
-    la, lb = sorted((luminance(a), luminance(b)), reverse=True)
-    return (la + 0.05) / (lb + 0.05)
-
-
 def check_message_contrast():
     for _, ink in MESSAGE_FILL:
         for back in (PLATE_TOP, PLATE_BOTTOM):
@@ -880,14 +866,7 @@ SOUNDS = {
 
 
 def make_sounds(root):
-    folder = os.path.join(root, "sounds")
-    os.makedirs(folder, exist_ok=True)
-    with tempfile.TemporaryDirectory() as scratch:
-        for name, effects in SOUNDS.items():
-            wav = os.path.join(scratch, name + ".wav")
-            subprocess.run(["sox", "-R", "-n", "-r", "44100", "-c", "1", "-b", "16", wav] + effects.split(), check=True)
-            subprocess.run(["oggenc", "-Q", "-s", "1", "-q", "3", "-o",
-                            os.path.join(folder, "minigame_" + name + ".ogg"), wav], check=True)
+    synthesise(os.path.join(root, "sounds"), SOUNDS, prefix="minigame_")
 
 
 # ---- the lot

@@ -3,14 +3,13 @@ archaeologist, in every pose their code asks for (each pose a strip of
 frames), their shared shadow and the check mark on booked items, and makes
 their sounds with sox and oggenc, into the data folder given as argument."""
 import os
-import subprocess
 import sys
-import tempfile
 
 from PIL import Image, ImageDraw
 
 from art import (CLAY, CLAY_DARK, GOLD, PARCHMENT, SAND, SAND_LIGHT, STONE, TEAL, TEAL_DEEP, UMBER, UMBER_DEEP,
                  WHITE, save)
+from sound_effects import synthesise
 
 W = 40
 H = 64
@@ -193,13 +192,7 @@ SOUNDS = {
 
 
 def make_sounds(root):
-    os.makedirs(os.path.join(root, "sounds"), exist_ok=True)
-    with tempfile.TemporaryDirectory() as scratch:
-        for name, effects in SOUNDS.items():
-            wav = os.path.join(scratch, name + ".wav")
-            subprocess.run(["sox", "-R", "-n", "-r", "44100", "-c", "1", "-b", "16", wav, *effects.split()], check=True)
-            subprocess.run(["oggenc", "-Q", "-s", "1", "-q", "3", "-o", os.path.join(root, "sounds", name + ".ogg"), wav],
-                           check=True)
+    synthesise(os.path.join(root, "sounds"), SOUNDS)
 
 
 def main(root):

@@ -3,13 +3,12 @@ argument: the note its lessons are written on, the arrows that point from
 the note at what a lesson talks about, the note's font, and the sounds of
 a note coming and going."""
 import os
-import subprocess
 import sys
-import tempfile
 
 from PIL import Image, ImageDraw, ImageFilter
 
 from art import CLAY, CLAY_DARK, GOLD, GOLD_DARK, INK, PARCHMENT, SAND_LIGHT, UMBER_DEEP, rounded_panel, save
+from sound_effects import synthesise
 import make_fonts
 
 NOTE_SIZE = (300, 132)
@@ -70,13 +69,7 @@ def arrow(dx, dy):
 
 
 def make_sounds(root):
-    with tempfile.TemporaryDirectory() as scratch:
-        for name, effects in SOUNDS.items():
-            wav = os.path.join(scratch, name + ".wav")
-            subprocess.run(["sox", "-R", "-n", "-r", str(RATE), "-c", "1", "-b", "16", wav, *effects.split()],
-                           check=True)
-            subprocess.run(["oggenc", "-Q", "-s", "1", "-q", "3", "-o",
-                            os.path.join(root, "sounds", name + ".ogg"), wav], check=True)
+    synthesise(os.path.join(root, "sounds"), SOUNDS, rate=RATE)
 
 
 def main(root):

@@ -4,13 +4,12 @@ strip of four frames, his puff of smoke, his hypnosis heads and his tent, and
 makes his sounds with sox and oggenc, into the data folder given as argument."""
 import math
 import os
-import subprocess
 import sys
-import tempfile
 
 from PIL import Image, ImageDraw
 
 from art import CLAY, GOLD, GOLD_LIGHT, PARCHMENT, SAND_LIGHT, STONE, UMBER, UMBER_DEEP, WHITE, save
+from sound_effects import synthesise
 
 W = 48
 H = 72
@@ -218,13 +217,7 @@ SOUNDS = {
 
 
 def make_sounds(root):
-    os.makedirs(os.path.join(root, "sounds"), exist_ok=True)
-    with tempfile.TemporaryDirectory() as scratch:
-        for name, effects in SOUNDS.items():
-            wav = os.path.join(scratch, name + ".wav")
-            subprocess.run(["sox", "-R", "-n", "-r", "44100", "-c", "1", "-b", "16", wav, *effects.split()], check=True)
-            subprocess.run(["oggenc", "-Q", "-s", "1", "-q", "3", "-o", os.path.join(root, "sounds", name + ".ogg"), wav],
-                           check=True)
+    synthesise(os.path.join(root, "sounds"), SOUNDS)
 
 
 def main(root):

@@ -12,6 +12,7 @@
 #include "engine/graphics/ImageDataOpenGL.h"
 #include "engine/graphics/ImageFrame.h"
 #include "engine/math/PolygonF.h"
+#include "tests/engine/graphics/PlacedSettings.h"
 #include "tests/engine/graphics/RecordingRenderer.h"
 
 using namespace ZQ2;
@@ -19,21 +20,7 @@ using GraphicsTestSupport::RecordingRenderer;
 
 namespace {
 
-// Settings placed at a point of their own, as a sprite's are.
-class Placed : public GraphicsSettings {
-public:
-    float GetDestX() const override { return m_fX; }
-    float GetDestY() const override { return m_fY; }
-    void MoveTo(float x, float y) {
-        m_fX = x;
-        m_fY = y;
-        SetDirty();
-    }
-
-private:
-    float m_fX = 0.0f;
-    float m_fY = 0.0f;
-};
+using Placed = GraphicsTestSupport::PlacedSettings;
 
 struct Scene {
     const char* name;
@@ -44,18 +31,18 @@ struct Scene {
 // depending on the order of the sums.
 const Scene kPlainScenes[] = {
     {"at the origin", [](Placed&, Graphics&) {}},
-    {"moved by a fraction", [](Placed& s, Graphics&) { s.MoveTo(0.1f, 333.3f); }},
-    {"moved by less than the engine's small float", [](Placed& s, Graphics&) { s.MoveTo(1e-7f, -1e-7f); }},
-    {"anchored in the middle", [](Placed& s, Graphics&) { s.MoveTo(77.7f, 12.35f); s.SetAnchorPoint(12.0f, 8.0f); }},
+    {"moved by a fraction", [](Placed& s, Graphics&) { s.Place(0.1f, 333.3f); }},
+    {"moved by less than the engine's small float", [](Placed& s, Graphics&) { s.Place(1e-7f, -1e-7f); }},
+    {"anchored in the middle", [](Placed& s, Graphics&) { s.Place(77.7f, 12.35f); s.SetAnchorPoint(12.0f, 8.0f); }},
     {"anchor and pivot apart",
      [](Placed& s, Graphics&) {
-         s.MoveTo(-3.3f, 0.7f);
+         s.Place(-3.3f, 0.7f);
          s.SetAnchorPoint(1.1f, 2.9f);
          s.SetPivotPoint(1000.3f, 777.15f);
      }},
     {"under a translation",
      [](Placed& s, Graphics& g) {
-         s.MoveTo(10.1f, 20.2f);
+         s.Place(10.1f, 20.2f);
          g.PushTranslation(0.3f, 123.456f);
      }},
     {"under two translations, not moved itself",
@@ -65,7 +52,7 @@ const Scene kPlainScenes[] = {
      }},
     {"an atlas frame, flipped, tinted and faded",
      [](Placed& s, Graphics&) {
-         s.MoveTo(40.4f, 50.5f);
+         s.Place(40.4f, 50.5f);
          s.SetImageFrame(new ImageFrame(s.GetImageFrame()->GetImageData(), Rectangle_t<int>(32, 0, 32, 32)));
          s.SetFlipImageHorizontal(true);
          s.SetColor(0x80C040);
@@ -73,12 +60,12 @@ const Scene kPlainScenes[] = {
      }},
     {"added blend, whole and opaque",
      [](Placed& s, Graphics&) {
-         s.MoveTo(5.5f, 6.5f);
+         s.Place(5.5f, 6.5f);
          s.SetBlendMode(BLENDMODE_ADDITIVE);
          s.SetUseAlphaChannel(false);
      }},
-    {"half off the target", [](Placed& s, Graphics&) { s.MoveTo(-10.25f, 90.75f); }},
-    {"off the target", [](Placed& s, Graphics&) { s.MoveTo(500.0f, 0.0f); }},
+    {"half off the target", [](Placed& s, Graphics&) { s.Place(-10.25f, 90.75f); }},
+    {"off the target", [](Placed& s, Graphics&) { s.Place(500.0f, 0.0f); }},
 };
 
 // Settings the short path must leave to the general one.
@@ -139,7 +126,7 @@ protected:
                 graphics->SetSettings(s);
                 graphics->Draw();
             }
-            s.MoveTo(s.GetDestX() + 0.37f, s.GetDestY() - 0.11f);
+            s.Place(s.GetDestX() + 0.37f, s.GetDestY() - 0.11f);
         }
         while (!graphics->GetTransformationStack().empty())
             graphics->PopTransformation();
@@ -213,7 +200,7 @@ TEST_F(GraphicsPlainDraw, PlainAndGeneralDrawsShareSlicesAsMergingWould) {
         graphics->BeginBatch();
         const eBlendMode modes[] = {BLENDMODE_BLEND, BLENDMODE_BLEND, BLENDMODE_ADDITIVE, BLENDMODE_ADDITIVE, BLENDMODE_BLEND};
         for (int i = 0; i < 5; ++i) {
-            s.MoveTo(10.0f * i, 3.0f * i);
+            s.Place(10.0f * i, 3.0f * i);
             s.SetBlendMode(modes[i]);
             s.SetRotation(i == 3 ? 0.25f : 0.0f);
             if (!plain || !graphics->DrawPlain(s)) {
@@ -259,7 +246,7 @@ TEST_F(GraphicsPlainDraw, OnlyRunsOfRectanglesAreDrawnAsRectangles) {
         for (size_t i = 0; i < c.shapes.size(); ++i) {
             Placed s;
             Prepare(s);
-            s.MoveTo(7.0f * static_cast<float>(i), 3.0f);
+            s.Place(7.0f * static_cast<float>(i), 3.0f);
             if (c.shapes[i] == TRIANGLE) {
                 PolygonF* triangle = new PolygonF();
                 triangle->Add(PolygonPointF(0, 0));

@@ -8,6 +8,7 @@
 #include "engine/graphics/ImageDataOpenGL.h"
 #include "engine/graphics/ImageFrame.h"
 #include "engine/math/PolygonF.h"
+#include "tests/engine/graphics/PlacedSettings.h"
 
 using namespace ZQ2;
 
@@ -15,21 +16,7 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-// Settings placed at a position, as sprites and the drawing context are.
-class PlacedSettings : public GraphicsSettings {
-public:
-    float GetDestX() const override { return m_fX; }
-    float GetDestY() const override { return m_fY; }
-    void Place(float x, float y) {
-        m_fX = x;
-        m_fY = y;
-        SetDirty();
-    }
-
-private:
-    float m_fX = 0.0f;
-    float m_fY = 0.0f;
-};
+using GraphicsTestSupport::PlacedSettings;
 
 ::testing::AssertionResult MatrixNear(const Matrix3x3& actual, const Matrix3x3& expected, float tolerance = 1e-4f) {
     for (int r = 0; r < 3; ++r) {

@@ -29,6 +29,7 @@
 #include "source/scenes/LevelEffects.h"
 #include "source/scenes/SceneGame.h"
 #include "tests/engine/io/SaveFolder.h"
+#include "tests/source/MadePictures.h"
 #include "tests/source/GameHarness.h"
 
 using gametest::LevelHarness;
@@ -73,39 +74,19 @@ const char* const kMiniGameDialogXml =
 // Every picture of the minigame, one of its own per name and of the real
 // size: a card and its faces 68 square, the turning strip seven frames of
 // 80 x 100, so that the hit tests see cards where they are drawn.
-class CardPictures {
-public:
-    CardPictures() { ZQ2::ResourceLookup::SetImageSource(&Find); }
-    ~CardPictures() {
-        ZQ2::ResourceLookup::SetImageSource(nullptr);
-        s_Pictures.clear();
+struct CardShapes {
+    static std::string Key(const std::string& name, const std::string&) {
+        return name.rfind("MINIGAME_", 0) == 0 ? name : std::string();
     }
-    CardPictures(const CardPictures&) = delete;
-    CardPictures& operator=(const CardPictures&) = delete;
-
-    static std::string NameOf(const ZQ2::Image* image) {
-        for (const auto& [name, picture] : s_Pictures)
-            if (image && picture.Get() == image)
-                return name;
-        return std::string();
+    static ZQ2::Image* Make(const std::string& name) {
+        const bool strip = name.find("_BACK_ANI_") != std::string::npos;
+        const unsigned w = strip ? 80 : 68;
+        const unsigned h = strip ? 100 : 68;
+        const int frames = strip ? 7 : 1;
+        return new ZQ2::Image(new ZQ2::ImageDataOpenGL(w * frames, h, w * frames, h, true), frames, frames);
     }
-
-private:
-    static ZQ2::Image* Find(const std::string& name, const std::string&, const std::string*) {
-        if (name.rfind("MINIGAME_", 0) != 0)
-            return nullptr;
-        ZQ2::SmartPtr<ZQ2::Image>& picture = s_Pictures[name];
-        if (!picture) {
-            const bool strip = name.find("_BACK_ANI_") != std::string::npos;
-            const unsigned w = strip ? 80 : 68;
-            const unsigned h = strip ? 100 : 68;
-            const int frames = strip ? 7 : 1;
-            picture = new ZQ2::Image(new ZQ2::ImageDataOpenGL(w * frames, h, w * frames, h, true), frames, frames);
-        }
-        return picture.Get();
-    }
-    static inline std::map<std::string, ZQ2::SmartPtr<ZQ2::Image>> s_Pictures;
 };
+using CardPictures = gametest::MadePictures<CardShapes>;
 
 std::vector<std::string> g_Log;
 void CaptureLog(const std::string& line) { g_Log.push_back(line); }

@@ -46,17 +46,8 @@ protected:
     // A villain day with these weights and further level keys; every worker
     // waits in its place.
     void StartVillain(const std::string& vars, unsigned seed = 1234, bool withVillain = true) {
-        m_Holes.clear();
-        m_pHarness.reset();
-        m_pHarness = std::make_unique<LevelHarness>(Vars() + vars, "LEVEL1_1", seed, true,
-                                                    withVillain ? gametest::VillainComponentsXml() : std::string(),
-                                                    gametest::VillainConstantsXml());
-        ASSERT_TRUE(m_pHarness->OpenDay());
-        for (const auto& worker : Level()->GetWorkers())
-            Wait(worker.Get());
-        m_iNextDigger = 0;
-        m_iNextPicker = 0;
-        SoundLog::asked.clear();
+        Open(Vars() + vars, "LEVEL1_1", seed, true,
+             withVillain ? gametest::VillainComponentsXml() : std::string(), gametest::VillainConstantsXml());
     }
     Vuvivedod* Him() const { return Level()->GetVillain(); }
     DelvorItem* Item(const char* name) const {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/sprite/GameTree.h"
@@ -60,10 +61,14 @@ protected:
                "<Float id=\"digger_hunger_chance\" value=\"1.0\"/>";
     }
     // Every worker of the level starts in its waiting place.
-    void Start(const std::string& vars) {
+    void Start(const std::string& vars) { Open(vars); }
+    // A day of a harness made from these arguments, the last one gone
+    // first, with every worker in its waiting place.
+    template <class... Args>
+    void Open(Args&&... harnessArgs) {
         m_Holes.clear();
         m_pHarness.reset();
-        m_pHarness = std::make_unique<LevelHarness>(vars);
+        m_pHarness = std::make_unique<LevelHarness>(std::forward<Args>(harnessArgs)...);
         ASSERT_TRUE(m_pHarness->OpenDay());
         for (const auto& worker : Level()->GetWorkers())
             Wait(worker.Get());

@@ -24,6 +24,7 @@
 #include "source/scenes/LevelEffects.h"
 #include "source/scenes/SceneGame.h"
 #include "tests/engine/io/SaveFolder.h"
+#include "tests/source/MadePictures.h"
 #include "tests/source/GameHarness.h"
 
 using gametest::LevelHarness;
@@ -77,34 +78,15 @@ std::string DayDialogsXml() {
 
 // The two buttons' pictures, each its own, so that a test can tell which
 // one a button shows.
-class ButtonPictures {
-public:
-    ButtonPictures() { ZQ2::ResourceLookup::SetImageSource(&Find); }
-    ~ButtonPictures() {
-        ZQ2::ResourceLookup::SetImageSource(nullptr);
-        s_Pictures.clear();
+struct ButtonShapes {
+    static std::string Key(const std::string& name, const std::string& section) {
+        return name == "BUTTON_CONTINUE" || name == "BUTTON_TRYAGAIN" ? section + "/" + name : std::string();
     }
-    ButtonPictures(const ButtonPictures&) = delete;
-    ButtonPictures& operator=(const ButtonPictures&) = delete;
-
-    static std::string NameOf(const ZQ2::Image* image) {
-        for (const auto& [name, picture] : s_Pictures)
-            if (image && picture.Get() == image)
-                return name;
-        return std::string();
+    static ZQ2::Image* Make(const std::string&) {
+        return new ZQ2::Image(new ZQ2::ImageDataOpenGL(320, 30, 320, 30, true), 4, 4);
     }
-
-private:
-    static ZQ2::Image* Find(const std::string& name, const std::string& section, const std::string*) {
-        if (name != "BUTTON_CONTINUE" && name != "BUTTON_TRYAGAIN")
-            return nullptr;
-        ZQ2::SmartPtr<ZQ2::Image>& picture = s_Pictures[section + "/" + name];
-        if (!picture)
-            picture = new ZQ2::Image(new ZQ2::ImageDataOpenGL(320, 30, 320, 30, true), 4, 4);
-        return picture.Get();
-    }
-    static inline std::map<std::string, ZQ2::SmartPtr<ZQ2::Image>> s_Pictures;
 };
+using ButtonPictures = gametest::MadePictures<ButtonShapes>;
 
 std::string Text(ZQ2::Dialog* dialog, const char* component) {
     auto* label = dialog ? ZQ2::DynamicCast<ZQ2::Label>(dialog->GetComponent(component)) : nullptr;

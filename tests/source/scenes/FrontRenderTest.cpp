@@ -42,6 +42,7 @@
 #include "source/scenes/SceneTrophy.h"
 #include "source/scenes/StoryPage.h"
 #include "tests/ReferenceImage.h"
+#include "tests/source/scenes/DataSceneFixture.h"
 #include "tests/engine/io/SaveFolder.h"
 #include "tests/source/dialogs/TextContrast.h"
 
@@ -49,42 +50,14 @@ using namespace ZQ2;
 
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
-
-class FrontRender : public ::testing::Test {
+class FrontRender : public DataSceneFixture {
 protected:
     void SetUp() override {
-        if (savefolder::Fresh().empty())
-            GTEST_SKIP() << "the save folder was fixed before this test could redirect it";
-        char folder[4096] = {};
-        m_sPreviousFolder = getcwd(folder, sizeof folder) ? folder : "";
-        ASSERT_EQ(chdir(DELVOR_GAME_DATA_DIR), 0);
-        Application::g_ApplicationRunning = true;
-        FileArchive::CreateInstance("", ARCHIVE_FILE);
-        BasicProperties::CreateInstance();
-        DataManager::CreateInstance();
-        ASSERT_TRUE(GameWindow::CreateInstance("Front", kWidth, kHeight, false, true, 0, nullptr));
-        Renderer::CreateInstance();
-        ASSERT_EQ(Renderer::g_Instance->Initialize(kWidth, kHeight), RENDERERROR_NONE);
-        ResourceManager::CreateInstance();
-        ReadManifest();
-        GameTree::CreateInstance();
-        AnimTree::CreateInstance();
-        SceneManager::CreateInstance();
-        InputHandler::CreateInstance(GameTree::g_Instance);
-        TaskmanagerTimed::CreateInstance();
-        m_spApplication = new Application("no-manifest.xml");
-        m_spApplication->AddTasks();
-        PlayerManager::CreateInstance(false, "1");
-        DVUpgradeHandler::CreateInstance();
-        SettingsManager::CreateInstance(nullptr);
-        Random::ReleaseInstance();
-        Random::g_Instance = new Random(7);
-        Random::g_Instance->AddRef();
-        PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Ann"));
-        PlayerManager::g_Instance->ChangePlayer("Ann");
-        m_pPlayer = DelvorPlayer::GetCurrent();
+        DataSceneFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The scenes wait for their sections, as they do in the game.
+        ResourceManager::g_Instance->SetReady(true);
     }
 
     void TearDown() override {
@@ -92,56 +65,7 @@ protected:
         DelvorMain::m_nPrevDay = -1;
         DelvorMain::m_nCurCountry = 1;
         DelvorMain::m_nCurDay = 1;
-        if (!m_spApplication)
-            return;
-        m_spApplication = nullptr;
-        Random::ReleaseInstance();
-        SettingsManager::ReleaseInstance();
-        DVUpgradeHandler::ReleaseInstance();
-        PlayerManager::ReleaseInstance();
-        iInstance<TaskManager>::ReleaseInstance();
-        InputHandler::ReleaseInstance();
-        SceneManager::ReleaseInstance();
-        AnimTree::ReleaseInstance();
-        GameTree::ReleaseInstance();
-        ResourceManager::RemoveInstance();
-        Renderer::RemoveInstance();
-        GameWindow::RemoveInstance();
-        DataManager::ReleaseInstance();
-        BasicProperties::ReleaseInstance();
-        FileArchive::ReleaseInstance();
-        if (!m_sPreviousFolder.empty()) {
-            EXPECT_EQ(chdir(m_sPreviousFolder.c_str()), 0);
-        }
-    }
-
-    static void ReadManifest() {
-        SmartPtr<PropertyStore> manifest(new PropertyStore("properties/application.xml"));
-        manifest->SetArchiveType(ARCHIVE_FILE);
-        ASSERT_TRUE(manifest->Load());
-        for (const SmartPtr<AbstractProperty>& command : *manifest->GetVector("commands")) {
-            PropertyNode* node = command->ToNode();
-            const std::string name = node->GetPropString("name");
-            if (name != "datamanager" && name != "resourcemanager")
-                continue;
-            for (const SmartPtr<AbstractProperty>& file : *node->GetVector("files")) {
-                const std::string path = file->ToNode()->GetPropString("file");
-                if (name == "datamanager")
-                    DataManager::g_Instance->AddFile(path);
-                else
-                    ResourceManager::g_Instance->AddFile(path);
-            }
-        }
-        DataManager::g_Instance->Reload();
-        ResourceManager::g_Instance->ParseResourceFiles();
-        // The scenes wait for their sections, as they do in the game.
-        ResourceManager::g_Instance->SetReady(true);
-    }
-
-    static void Frame() {
-        while (Platform::DispatchOneSystemEvent()) {
-        }
-        TaskManager::g_Instance->Update();
+        DataSceneFixture::TearDown();
     }
 
     template <class T>
@@ -160,10 +84,6 @@ protected:
         return reference_image::ReadBack(kWidth, kHeight);
     }
 
-    static void Compare(const char* file) {
-        reference_image::ExpectMatchesReference(reference_image::TestDataPath(file), kWidth, kHeight, Draw());
-    }
-
     // The label's ink against everything drawn behind it in its box.
     static void ExpectReadable(Label* label) {
         ASSERT_NE(label, nullptr);
@@ -180,10 +100,6 @@ protected:
         EXPECT_GE(worst.ratio, 4.5) << label->GetName() << ": " << reference_image::Hex(worst.ink) << " on "
                                     << reference_image::Hex(worst.backdrop);
     }
-
-    std::string m_sPreviousFolder;
-    SmartPtr<Application> m_spApplication;
-    DelvorPlayer* m_pPlayer = nullptr;
 };
 
 }  // namespace
@@ -202,6 +118,7 @@ TEST_F(FrontRender, TheGlobeMap) {
     EXPECT_EQ(DelvorMain::m_nCurDay, 2);
     ExpectReadable(DynamicCast<Label>(map->GetComponent("LABEL_COUNTRY")));
     ExpectReadable(DynamicCast<Label>(map->GetComponent("LABEL_DESCRIPTION")));
+    Frame();
     Compare("front_map.png");
 }
 
@@ -217,6 +134,7 @@ TEST_F(FrontRender, AVignettePage) {
     text->SetText(BasicProperties::GetString("TEXT_STORY1_1_1"));
     text->SetVisible(true);
     ExpectReadable(text);
+    Frame();
     Compare("front_vignette.png");
 }
 
@@ -231,6 +149,7 @@ TEST_F(FrontRender, TheAncientMap) {
     map->OnAnimationFinished();
     ASSERT_TRUE(map->IsRevealed());
     ExpectReadable(DynamicCast<Label>(map->GetComponent("LABEL_TEXT")));
+    Frame();
     Compare("front_ancient_map.png");
 }
 
@@ -245,5 +164,6 @@ TEST_F(FrontRender, TheTrophyRoom) {
     room->GetTrophy(next)->SetHighlightState(true);
     room->ShowRolloverText(true, next);
     ExpectReadable(DynamicCast<Label>(room->GetComponent("ROLLOVER_TEXT")));
+    Frame();
     Compare("front_trophy_room.png");
 }

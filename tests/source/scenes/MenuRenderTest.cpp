@@ -41,102 +41,15 @@
 #include "source/scenes/DelvorUpgrade.h"
 #include "source/scenes/SceneSelection.h"
 #include "tests/ReferenceImage.h"
+#include "tests/source/scenes/DataSceneFixture.h"
 #include "tests/engine/io/SaveFolder.h"
 
 using namespace ZQ2;
 
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
-
-class MenuRender : public ::testing::Test {
+class MenuRender : public DataSceneFixture {
 protected:
-    void SetUp() override {
-        if (savefolder::Fresh().empty())
-            GTEST_SKIP() << "the save folder was fixed before this test could redirect it";
-        char folder[4096] = {};
-        m_sPreviousFolder = getcwd(folder, sizeof folder) ? folder : "";
-        ASSERT_EQ(chdir(DELVOR_GAME_DATA_DIR), 0);
-        Application::g_ApplicationRunning = true;
-        FileArchive::CreateInstance("", ARCHIVE_FILE);
-        BasicProperties::CreateInstance();
-        DataManager::CreateInstance();
-        ASSERT_TRUE(GameWindow::CreateInstance("Menu", kWidth, kHeight, false, true, 0, nullptr));
-        Renderer::CreateInstance();
-        ASSERT_EQ(Renderer::g_Instance->Initialize(kWidth, kHeight), RENDERERROR_NONE);
-        ResourceManager::CreateInstance();
-        ReadManifest();
-        GameTree::CreateInstance();
-        AnimTree::CreateInstance();
-        SceneManager::CreateInstance();
-        InputHandler::CreateInstance(GameTree::g_Instance);
-        TaskmanagerTimed::CreateInstance();
-        m_spApplication = new Application("no-manifest.xml");
-        m_spApplication->AddTasks();
-        PlayerManager::CreateInstance(false, "1");
-        HighScoreManager::CreateInstance(false, "1");
-        DVUpgradeHandler::CreateInstance();
-        SettingsManager::CreateInstance(nullptr);
-        Random::ReleaseInstance();
-        Random::g_Instance = new Random(7);
-        Random::g_Instance->AddRef();
-        PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Ann"));
-        PlayerManager::g_Instance->ChangePlayer("Ann");
-    }
-
-    void TearDown() override {
-        if (!m_spApplication)
-            return;
-        m_spApplication = nullptr;
-        Random::ReleaseInstance();
-        SettingsManager::ReleaseInstance();
-        DVUpgradeHandler::ReleaseInstance();
-        HighScoreManager::ReleaseInstance();
-        PlayerManager::ReleaseInstance();
-        iInstance<TaskManager>::ReleaseInstance();
-        InputHandler::ReleaseInstance();
-        SceneManager::ReleaseInstance();
-        AnimTree::ReleaseInstance();
-        GameTree::ReleaseInstance();
-        ResourceManager::RemoveInstance();
-        Renderer::RemoveInstance();
-        GameWindow::RemoveInstance();
-        DataManager::ReleaseInstance();
-        BasicProperties::ReleaseInstance();
-        FileArchive::ReleaseInstance();
-        if (!m_sPreviousFolder.empty()) {
-            EXPECT_EQ(chdir(m_sPreviousFolder.c_str()), 0);
-        }
-    }
-
-    static void ReadManifest() {
-        SmartPtr<PropertyStore> manifest(new PropertyStore("properties/application.xml"));
-        manifest->SetArchiveType(ARCHIVE_FILE);
-        ASSERT_TRUE(manifest->Load());
-        for (const SmartPtr<AbstractProperty>& command : *manifest->GetVector("commands")) {
-            PropertyNode* node = command->ToNode();
-            const std::string name = node->GetPropString("name");
-            if (name != "datamanager" && name != "resourcemanager")
-                continue;
-            for (const SmartPtr<AbstractProperty>& file : *node->GetVector("files")) {
-                const std::string path = file->ToNode()->GetPropString("file");
-                if (name == "datamanager")
-                    DataManager::g_Instance->AddFile(path);
-                else
-                    ResourceManager::g_Instance->AddFile(path);
-            }
-        }
-        DataManager::g_Instance->Reload();
-        ResourceManager::g_Instance->ParseResourceFiles();
-    }
-
-    static void Frame() {
-        while (Platform::DispatchOneSystemEvent()) {
-        }
-        TaskManager::g_Instance->Update();
-    }
-
     // The menu entered, with its shimmer and sparkles held still.
     SceneSelection* EnterMenu() {
         SceneManager* scenes = SceneManager::g_Instance;
@@ -163,13 +76,6 @@ protected:
         Frame();
     }
 
-    static void Compare(const char* file) {
-        reference_image::ExpectMatchesReference(reference_image::TestDataPath(file), kWidth, kHeight,
-                                                reference_image::ReadBack(kWidth, kHeight));
-    }
-
-    std::string m_sPreviousFolder;
-    SmartPtr<Application> m_spApplication;
 };
 
 }  // namespace
