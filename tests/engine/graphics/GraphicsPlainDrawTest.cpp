@@ -349,7 +349,7 @@ TEST_F(GraphicsPlainDraw, AChangedLookShowsInTheNextDraw) {
             for (int i = 0; i < 2; ++i) {
                 if (i == 1)
                     c.change(s);
-                s.MoveTo(30.0f * static_cast<float>(i) + 0.3f, 5.7f);
+                s.Place(30.0f * static_cast<float>(i) + 0.3f, 5.7f);
                 if (plain) {
                     took = graphics->DrawPlain(s) && took;
                 } else {
