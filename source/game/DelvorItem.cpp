@@ -9,7 +9,9 @@
 #include "engine/sprite/GameTree.h"
 #include "engine/sprite/ResourceLookup.h"
 #include "source/game/DelvorGenerator.h"
+#include "source/game/DelvorHole.h"
 #include "source/game/Dovidi.h"
+#include "source/game/Vuru.h"
 #include "source/scenes/DVUpgradeHandler.h"
 #include "source/scenes/SceneGame.h"
 #include "source/utils/Utils.h"
@@ -66,6 +68,19 @@ void PlaySound(const char* name) {
 }
 
 bool StartsWith(const std::string& name, const char* prefix) { return name.rfind(prefix, 0) == 0; }
+
+// After the whistle only Vuru's hole takes deliveries: a meal for a worker who
+// walked off, or a tool she no longer asks for, would fill the carrier's hands
+// for good and keep the tools Vuru waits for, and so the day's end, away.
+void DropWhatNobodyTakes(SceneGame* level, DelvorBoss* carrier) {
+    Vuru* vuru = level->GetVuru();
+    DelvorHole* hole = vuru ? vuru->GetHole() : nullptr;
+    for (int hand = 0; hand < DelvorBoss::MAX_ITEMS; ++hand) {
+        ClickObject* item = carrier->GetItemInHand(hand);
+        if (item && !(hole && hole->DoesObjectMatchRequest(item)))
+            carrier->RemoveItem(item);
+    }
+}
 
 }  // namespace
 
@@ -252,6 +267,8 @@ bool DelvorItem::DoPickupItem() {
             AddItemToParentQueue();
         return false;
     }
+    if (carrier->GetNumItemsFree() == 0 && level->IsTimerExpired())
+        DropWhatNobodyTakes(level, carrier);
     if (carrier->GetNumItemsFree() == 0) {
         PlaySound("SOUND_CHOOSE_FAIL");
         return false;

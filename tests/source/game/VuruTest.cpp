@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/modifier/ModifierContainer.h"
@@ -18,12 +20,16 @@
 #include "engine/sprite/GameTree.h"
 #include "engine/sprite/Label.h"
 #include "source/game/DVPathFinder.h"
+#include "source/game/DelvorClock.h"
 #include "source/game/DelvorHole.h"
+#include "source/game/DelvorItem.h"
 #include "source/game/DelvorReqBalloon.h"
 #include "source/game/Dovidi.h"
+#include "source/scenes/SceneGame.h"
 #include "tests/engine/io/SaveFolder.h"
 #include "tests/source/UpgradeTestSupport.h"
 #include "tests/source/game/BossTestSupport.h"
+#include "tests/source/game/ItemTestSupport.h"
 
 using bosstest::FakeItem;
 using bosstest::Played;
@@ -444,4 +450,65 @@ TEST_F(Archaeologist, AWaitForToolsCalledAwayFromItsHoleEndsWithTheWalk) {
     EXPECT_EQ(m_spVuru->GetVuruState(), Vuru::VURU_IDLE);
     m_pHarness->Step(400);
     EXPECT_TRUE(m_pHarness->Level()->IsVuruDoneWithTasks());
+}
+
+// After the whistle only her hole takes deliveries. A carrier whose hands are
+// full of what nobody takes any more (a meal for a worker who walked off, a
+// tool she no longer asks for) could never fetch the tool she waits for, and
+// the day could never end: asked for an item, she lets go of those first.
+TEST_F(Archaeologist, AfterTheWhistleTheCarrierLetsGoOfWhatNobodyTakesToFetchHerTool) {
+    Start(FloatVar("chance_vuru_wants_two_items", 0.0f));
+    ZQ2::GameTree::LinkNodeUnder(m_pHarness->Level(), m_spDovidi.Get());
+    DigToArtifact();
+    Arrive();
+    ASSERT_GT(FramesUntil(Vuru::VURU_WAITING_FOR_TOOLS), 0);
+    int wanted = 0;
+    int second = 0;
+    ASSERT_EQ(m_spVuru->GetVuruRequests(wanted, second), 1);
+    auto item = [this](const std::string& name) {
+        ZQ2::SmartPtr<DelvorItem> made(new DelvorItem(itemtest::SiteNode("DelvorItem", name, "X", 0.0f, 0.0f)));
+        ZQ2::GameTree::LinkNodeUnder(m_pHarness->Level(), made.Get());
+        return made;
+    };
+    const char* const tools[] = {"ITEM_SIFTER", "ITEM_BRUSH", "ITEM_BOTTLE"};
+    ZQ2::SmartPtr<DelvorItem> tool = item(tools[std::min(wanted, 6) - 4]);
+    ZQ2::SmartPtr<DelvorItem> otherTool = item(tools[wanted == 4 ? 1 : 0]);
+    ZQ2::SmartPtr<DelvorItem> apple = item("ITEM_APPLE");
+    ZQ2::SmartPtr<DelvorItem> canteen = item("ITEM_CANTEEN");
+    ZQ2::SmartPtr<DelvorItem> sandwich = item("ITEM_SANDWICH");
+    m_spDovidi->AddItem(apple.Get());
+    m_spDovidi->AddItem(canteen.Get());
+
+    // While the day runs her full hands still have takers: the click is refused.
+    EXPECT_FALSE(tool->DoPickupItem());
+    EXPECT_EQ(m_spDovidi->GetNumItems(), 2);
+    EXPECT_TRUE(m_spDovidi->GetStack().empty());
+
+    // Time runs out.
+    SceneGame* level = m_pHarness->Level();
+    level->SetGameState(SceneGame::STATE_RUNNING);
+    m_pHarness->Step(1);
+    DelvorClock* clock = level->GetClock();
+    ASSERT_NE(clock, nullptr);
+    ASSERT_GT(clock->GetElapsedTime(), 0);
+    clock->SubtractTime(clock->GetElapsedTime() - clock->GetTotalTime());
+    ASSERT_TRUE(level->IsTimerExpired());
+    ASSERT_EQ(m_spVuru->GetVuruState(), Vuru::VURU_WAITING_FOR_TOOLS);
+
+    // Now the meals go and her tool is booked: she sets off for the table.
+    EXPECT_FALSE(tool->DoPickupItem());
+    EXPECT_EQ(m_spDovidi->GetNumItems(), 0);
+    ASSERT_EQ(m_spDovidi->GetStack().size(), 1);
+    EXPECT_EQ(m_spDovidi->GetStack()[0], tool.Get());
+    EXPECT_EQ(m_spDovidi->GetState(), DelvorCharacter::STATE_WALKING);
+
+    // What her hole still wants stays in hand; only the rest is let go.
+    m_spDovidi->RemoveFromStack(0);
+    m_spDovidi->SetBossActivity(DelvorBoss::ACTIVITY_NONE);
+    m_spDovidi->AddItem(tool.Get());
+    m_spDovidi->AddItem(sandwich.Get());
+    EXPECT_FALSE(otherTool->DoPickupItem());
+    EXPECT_TRUE(m_spDovidi->IsHolding(tool.Get()));
+    EXPECT_FALSE(m_spDovidi->IsHolding(sandwich.Get()));
+    EXPECT_EQ(m_spDovidi->GetNumItems(), 1);
 }
