@@ -33,7 +33,7 @@ enum AUSND_OUTPUTTYPES
     AUSND_OUTPUT_NOSOUND = 0,               // discards the sound, mixer thread driven by the clock
     AUSND_OUTPUT_SDL = 10,                  // the machine's audio device
     AUSND_OUTPUT_NOSOUND_NONREALTIME = 12,  // discards the sound, one block per AUSND_Update, no threads
-    AUSND_OUTPUT_CAPTURE = 20               // like the previous, but keeps every block in memory
+    AUSND_OUTPUT_CAPTURE = 20               // like the previous, but keeps the newest blocks in memory
 };
 
 enum AUSND_MIXERTYPES
@@ -402,9 +402,14 @@ bool AUSND_Stream_FindTagField(AUSND_STREAM* stream, int type, const char* name,
 unsigned int AUSND_Stream_BytesToSamples(unsigned int bytes, unsigned int mode, int channels);
 unsigned int AUSND_Stream_SamplesToBytes(unsigned int samples, unsigned int mode, int channels);
 
-// The capture output: every block mixed since AUSND_Init, as interleaved
-// signed 16-bit frames at the mix rate.
+// The capture output: the newest frames mixed since AUSND_Init or the last
+// AUSND_Capture_Clear, at most the limit of them, as interleaved signed
+// 16-bit frames at the mix rate.
 const int16_t* AUSND_Capture_GetData(unsigned int* numframes);
 int AUSND_Capture_GetChannels();
 void AUSND_Capture_Clear();
+// A minute at 44100 Hz unless set; 0 keeps every frame.
+const unsigned int AUSND_CAPTURE_DEFAULT_LIMIT = 44100 * 60;
+void AUSND_Capture_SetLimit(unsigned int frames);
+unsigned int AUSND_Capture_GetLimit();
 bool AUSND_Capture_WriteWAV(const char* filename);

@@ -1,8 +1,9 @@
 // The capture output: mixes one block per AUSND_Update like the non-real-time
-// no-sound output, and keeps every block so that its exact frames can be read
-// back or written out as a WAV file.
+// no-sound output, and keeps the newest blocks so that their exact frames can
+// be read back or written out as a WAV file.
 #include "aulos/ausnd_device.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <vector>
 
@@ -10,6 +11,18 @@ namespace
 {
 std::vector<int16_t> g_Frames;
 int g_nChannels = 2;
+// A whole game played on this output mixes about 10 MB a minute: only the
+// newest frames are kept, so a long run holds a bounded amount.
+unsigned int g_nLimit = AUSND_CAPTURE_DEFAULT_LIMIT;
+
+// Drops the oldest frames beyond the limit.
+void TrimToLimit()
+{
+    const size_t keep = static_cast<size_t>(g_nLimit) * g_nChannels;
+    if (g_nLimit == 0 || g_Frames.size() <= keep)
+        return;
+    g_Frames.erase(g_Frames.begin(), g_Frames.end() - static_cast<std::ptrdiff_t>(keep));
+}
 
 bool EnumerateDrivers()
 {
@@ -35,6 +48,10 @@ bool Update()
         return true;
     const size_t values = static_cast<size_t>(AUSND_CurrentDevice->blocklength) * g_nChannels;
     g_Frames.insert(g_Frames.end(), block, block + values);
+    // Trimmed once twice the limit is held, so the copy it takes is paid
+    // for by as many blocks as it drops; readers trim to the limit itself.
+    if (g_nLimit != 0 && g_Frames.size() >= 2 * static_cast<size_t>(g_nLimit) * g_nChannels)
+        TrimToLimit();
     return true;
 }
 
@@ -47,6 +64,7 @@ void PutLE(std::vector<uint8_t>& out, uint32_t value, int bytes)
 
 const int16_t* AUSND_Capture_GetData(unsigned int* numframes)
 {
+    TrimToLimit();
     if (numframes)
         *numframes = static_cast<unsigned int>(g_Frames.size() / g_nChannels);
     return g_Frames.data();
@@ -62,6 +80,17 @@ void AUSND_Capture_Clear()
     g_Frames.clear();
 }
 
+void AUSND_Capture_SetLimit(unsigned int frames)
+{
+    g_nLimit = frames;
+    TrimToLimit();
+}
+
+unsigned int AUSND_Capture_GetLimit()
+{
+    return g_nLimit;
+}
+
 bool AUSND_Capture_WriteWAV(const char* filename)
 {
     if (!filename)
@@ -69,6 +98,7 @@ bool AUSND_Capture_WriteWAV(const char* filename)
         AUSND_ErrorNo = AUSND_ERR_INVALID_PARAM;
         return false;
     }
+    TrimToLimit();
     const uint32_t rate = static_cast<uint32_t>(AUSND_CurrentDevice->mixrate);
     const uint32_t channels = static_cast<uint32_t>(g_nChannels);
     const uint32_t databytes = static_cast<uint32_t>(g_Frames.size() * 2);
