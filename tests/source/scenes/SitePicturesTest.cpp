@@ -44,8 +44,9 @@ protected:
 TEST_P(SitePictures, EveryCountrysSiteShowsItsHolesMetersAndCrewClearOfEachOther) {
     const Day& d = GetParam();
     SceneGame* level = StartDay(d.country, d.day);
-    // A game that came up at another size than its own once more, afresh.
-    if (level && !InAWindowOfTheGamesSize()) {
+    // A game that came up at another size than its own (and so never began
+    // the day) once more, afresh.
+    if (!level || !InAWindowOfTheGamesSize()) {
         Restart();
         level = StartDay(d.country, d.day);
     }
