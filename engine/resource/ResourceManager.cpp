@@ -119,6 +119,16 @@ ResourceSection* ResourceManager::GetSection(const std::string& name) {
     return FindSection(name);
 }
 
+size_t ResourceManager::CountLoadedResources() {
+    MutexLock lock(m_Mutex.get());
+    size_t count = 0;
+    for (const auto& section : m_Sections) {
+        for (const auto& resource : section.second->GetResources())
+            count += resource.second->IsLoaded() ? 1 : 0;
+    }
+    return count;
+}
+
 ResourceSection* ResourceManager::FindSection(const std::string& name) const {
     const auto found = m_Sections.find(name);
     return found != m_Sections.end() ? found->second.Get() : nullptr;

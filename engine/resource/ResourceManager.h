@@ -78,6 +78,9 @@ public:
     // loaded is queued for the loader.
     void AddSection(ResourceSection* section);
     ResourceSection* GetSection(const std::string& name);
+    // The resources of every section that are loaded now: what a long run
+    // watches to see that what a scene loaded is let go again.
+    size_t CountLoadedResources();
 
     // Queues a section for loading. False when it is loaded or unknown.
     bool WaitingFor(const std::string& section);

@@ -25,6 +25,7 @@
 #include "source/main/DelvorMain.h"
 #include "source/main/DelvorPlayer.h"
 #include "source/scenes/DVUpgradeHandler.h"
+#include "source/scenes/SceneStory.h"
 
 using namespace ZQ2;
 
@@ -285,6 +286,29 @@ void SceneMap::OnPlayClick(BaseObject* scene, BaseObject*) {
 
 // ---- starting a day
 
+// Only the country about to be played keeps its site's and its vignettes'
+// pictures. The day left behind is gone by now whatever way led here (the
+// map removes it as it activates, the menu as it does), so every other
+// country's sections, and the opening vignette's, are unloaded, not removed:
+// they stay registered and load again when they are shown again, to this
+// player or to another.
+void SceneMap::UnloadOtherCountries(int country) {
+    ResourceManager* resources = ResourceManager::g_Instance;
+    if (!resources)
+        return;
+    std::string section;
+    SceneStory::GetVignetteWaitingSection(SceneStory::INTRO_ID, section);
+    resources->UnloadSection(section);
+    for (int other = 1; other <= COUNTRY_COUNT; ++other) {
+        if (other == country)
+            continue;
+        DelvorMain::GetCountrySpecificSection(other, section);
+        resources->UnloadSection(section);
+        SceneStory::GetVignetteWaitingSection(2 * other - 1, section);
+        resources->UnloadSection(section);
+    }
+}
+
 void SceneMap::StartGame() {
     ClampPlayPosition();
     const int country = DelvorMain::m_nCurCountry;
@@ -300,14 +324,9 @@ void SceneMap::StartGame() {
     if (!scenes)
         return;
     std::string previous;
-    if (DelvorMain::GetPrevCountryName(previous) && scenes->GetScene(previous)) {
+    if (DelvorMain::GetPrevCountryName(previous) && scenes->GetScene(previous))
         scenes->RemoveScene(previous);
-        if (DelvorMain::m_nPrevCountry != country && ResourceManager::g_Instance) {
-            std::string old;
-            DelvorMain::GetCountrySpecificSection(DelvorMain::m_nPrevCountry, old);
-            ResourceManager::g_Instance->RemoveSection(old, true);
-        }
-    }
+    UnloadOtherCountries(country);
     DelvorMain::m_nPrevCountry = -1;
     DelvorMain::m_nPrevDay = -1;
     const DelvorPlayer* constPlayer = Player();

@@ -82,6 +82,7 @@ public:
     void MapScreenReady();
     void DoReplayStageAnimation();
     void StartGame();
+    void UnloadOtherCountries(int country);
     // Chains the globe's turn one country on or back under parent; without
     // a parent it runs on its own and ends at the new country's day.
     ZQ2::Modifier* RotateGlobe(bool forward, ZQ2::Modifier* parent);

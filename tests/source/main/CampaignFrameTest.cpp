@@ -2,12 +2,17 @@
 // opening vignette, the map at Greece's first day and Greece's own vignette,
 // wins its first day and sees the map open the second; Greece's last day
 // won leads through its closing vignette and the ancient map to the map
-// turned to Egypt, whose arrows refuse the countries still shut.
+// turned to Egypt, whose arrows refuse the countries still shut; a day of
+// another country lets go of the last country's pictures, which load again
+// when that country is played again.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/io/PlayerManager.h"
+#include "engine/io/ResourceObject.h"
+#include "engine/io/ResourceSection.h"
+#include "engine/resource/ResourceManager.h"
 #include "engine/sprite/Button.h"
 #include "engine/sprite/Label.h"
 #include "source/dialogs/DialogUpgrade.h"
@@ -207,4 +212,48 @@ TEST_F(Campaign, GreecesLastDayLeadsThroughItsStoryAndTheAncientMapToEgypt) {
     ASSERT_GE(game.StepUntil([&] { return !map->IsAnimating(); }, 1200), 0);
     EXPECT_EQ(DelvorMain::m_nCurCountry, 1);
     EXPECT_EQ(map->GetGlobeFrame(), SceneMap::GLOBE_FRAMES[1]);
+}
+
+// The pictures of Greece's site and vignettes, in after a day of Greece, are
+// unloaded when a day of Egypt starts, though the Greek day's scene is long
+// gone by then; they stay registered and come back when asked for again.
+TEST_F(Campaign, ADayOfAnotherCountryLetsGoOfTheLastCountrysPictures) {
+    AppHarness game(4321);
+    ASSERT_TRUE(ReachMenu(game));
+    DelvorPlayer* player = NewPlayer();
+    for (int day = 1; day <= 4; ++day)
+        player->SetMoneyTotal(1, day, 400);
+    player->SetMoneyTotal(2, 1, 0);
+    for (int vignette = 0; vignette < DelvorPlayer::VIGNETTE_COUNT; ++vignette)
+        player->SetSeenVignette(vignette, true);
+    ResourceManager* resources = ResourceManager::g_Instance;
+    auto loaded = [&](const char* name) {
+        int count = 0;
+        if (ResourceSection* section = resources->GetSection(name)) {
+            for (const auto& resource : section->GetResources())
+                count += resource.second->IsLoaded() ? 1 : 0;
+        }
+        return count;
+    };
+    for (const char* section : {"level_greece", "story_1"})
+        resources->WaitingFor(section);
+    ASSERT_TRUE(game.StepUntilLoaded(START_FRAMES));
+    ASSERT_GT(loaded("level_greece"), 0);
+    ASSERT_GT(loaded("story_1"), 0);
+
+    SceneSelection::OnPlayClick(Current<SceneSelection>(), nullptr);
+    ASSERT_TRUE(Reach(game, "SCENE_MAP"));
+    auto* map = Current<SceneMap>();
+    ASSERT_GE(game.StepUntil([&] { return !map->IsAnimating(); }, 600), 0);
+    ASSERT_EQ(DelvorMain::m_nCurCountry, 2);
+    ClickOn(game, map->GetComponent("BUTTON_PLAY"));
+    ASSERT_TRUE(Reach(game, "LEVEL2_1"));
+    EXPECT_EQ(loaded("level_greece"), 0);
+    EXPECT_EQ(loaded("story_1"), 0);
+    EXPECT_GT(loaded("level_egypt"), 0);
+
+    ASSERT_NE(resources->GetSection("level_greece"), nullptr) << "still registered";
+    EXPECT_TRUE(resources->WaitingFor("level_greece"));
+    ASSERT_TRUE(game.StepUntilLoaded(START_FRAMES));
+    EXPECT_EQ(loaded("level_greece"), static_cast<int>(resources->GetSection("level_greece")->GetResources().size()));
 }
