@@ -27,14 +27,15 @@ COOKIE = (750, 368)
 BIN = (760, 294)
 CLOCK = (730, 526)
 # The items of each table, left to right, 32 pixels apart; a villain's day
-# adds one of each table's items that he may steal (a "2" in its name).
+# adds a second apple that he may steal (a "2" in its name). The tools get
+# none: Vuru takes only the tools named exactly, so a second brush would look
+# like a brush and be refused.
 TOOL_ITEMS = ["ITEM_SIFTER", "ITEM_BRUSH", "ITEM_BOTTLE", "ITEM_MEDICINE"]
 FOOD_ITEMS = ["ITEM_APPLE", "ITEM_SANDWICH", "ITEM_CANTEEN"]
-VILLAIN_TOOL_ITEM = "ITEM_BRUSH2"
 VILLAIN_FOOD_ITEM = "ITEM_APPLE2"
 ITEM_IMAGES = {"ITEM_SIFTER": "OBJ_SIFTER", "ITEM_BRUSH": "OBJ_BRUSH", "ITEM_BOTTLE": "OBJ_BOTTLE",
                "ITEM_MEDICINE": "OBJ_MEDICINE", "ITEM_APPLE": "OBJ_APPLE", "ITEM_SANDWICH": "OBJ_SANDWICH",
-               "ITEM_CANTEEN": "OBJ_CANTEEN", "ITEM_BRUSH2": "OBJ_BRUSH", "ITEM_APPLE2": "OBJ_APPLE"}
+               "ITEM_CANTEEN": "OBJ_CANTEEN", "ITEM_APPLE2": "OBJ_APPLE"}
 
 # The first days of Greece teach the game and follow their introductions:
 # (holes used, {finds in a hole: holes}, gold, silver, male diggers, female
@@ -46,6 +47,20 @@ GREECE = [
     ([1, 2, 3, 4, 5], {3: 3, 2: 2}, 1, 2, 2, 1, 1, 0.4, 1),
 ]
 TOTAL_DAYS = sum(days for _, _, days in COUNTRIES)
+
+# What a decent player lifts: the median funds of the tests' scripted player
+# over five seeds, each day in the campaign's order (bench/campaign_bench
+# balance prints them). Vuru documents one find at a time, so a day's funds
+# follow its length more than its finds.
+PLAYED_FUNDS = [
+    462, 413, 542, 573,  # Greece
+    561, 512, 560, 556, 516, 614,  # Egypt
+    557, 568, 539, 556, 596, 601, 665, 628, 641, 627,  # Siam
+    612, 595, 646, 756, 674, 662, 820, 886, 768, 961,  # Tahiti
+    661, 744, 773, 580, 775, 542, 617, 608, 824, 653,  # the USA
+    674, 614, 582, 792, 781, 611, 782, 798, 936, 843,  # Peru
+    690, 680, 697, 840, 866, 741, 1106, 1174, 931, 1301,  # Atlantis
+]
 
 
 def round_to(value, step):
@@ -61,6 +76,23 @@ def spread(finds, holes):
     if holes - extra and base:
         counts[base] = holes - extra
     return counts
+
+
+def goals(country, day, index, finds, holes):
+    """The goal and the expert goal of a day: the goal a fifth below what a
+    decent player lifts, so that most days are won at the first try, and
+    never above a later day's of the same country, so that goals only grow
+    within a country; the expert goal nearly a third above what the player
+    lifts. The first day, which teaches the game, keeps a goal of what its
+    few finds bring."""
+    played = PLAYED_FUNDS[index]
+    days_left = COUNTRIES[country - 1][2] - day
+    p = index / float(TOTAL_DAYS - 1)
+    teaching = round_to(finds * (48 + 12 * p) + 10 * holes, 10)
+    reachable = min(PLAYED_FUNDS[index:index + days_left + 1])
+    goal = min(teaching, round_to(0.8 * reachable, 10))
+    expert = max(round_to(1.3 * played, 10), round_to(goal * 1.4, 10))
+    return goal, expert
 
 
 def day_row(country, day, index):
@@ -83,11 +115,7 @@ def day_row(country, day, index):
         chance = round(min(0.9, 0.35 + 0.6 * p), 2)
         rocks = 1 + (index >= 24) + (index >= 44)
         min_rocks = 1 if index >= 12 else 0
-    finds = sum(k * n for k, n in counts.items())
-    # A find brings about a hundred with its survey, tools and meals; a good
-    # day lifts a little over half of them, an expert's day most of them.
-    goal = round_to(finds * (48 + 12 * p) + 10 * len(holes), 10)
-    expert = round_to(goal * 1.45 + 60, 10)
+    goal, expert = goals(country, day, index, sum(k * n for k, n in counts.items()), len(holes))
     depth = 8 + int(round(4 * p))
     row = {
         "points_win": goal,
@@ -130,9 +158,9 @@ def variable(key, value):
     return '<Integer id="%s" value="%d"/>' % (key, value)
 
 
-def items(names, x0, step, villain_item, villain):
+def items(names, x0, step, villain_item=None):
     lines = []
-    for k, name in enumerate(names + ([villain_item] if villain else [])):
+    for k, name in enumerate(names + ([villain_item] if villain_item else [])):
         lines.append('<DelvorItem name="%s" image="%s" section="delvor" x="%d" y="-18"/>'
                      % (name, ITEM_IMAGES[name], x0 + k * step))
     return lines
@@ -182,12 +210,12 @@ def level(country, day, index):
         '          <Vector id="children">',
         '            <DelvorGenerator name="TOOLMAKER" image="TOOLMAKER_DEFAULT" section="delvor" x="-52" y="-4"/>',
     ]
-    out += ["            " + line for line in items(TOOL_ITEMS, 2, 32, VILLAIN_TOOL_ITEM, villain)]
+    out += ["            " + line for line in items(TOOL_ITEMS, 2, 32)]
     out += ['          </Vector>', '        </Sprite>',
             '        <Sprite name="TABLE_COOKIE" image="TABLE_COOKIE" section="%s" x="%d" y="%d">'
             % ((section,) + TABLE_COOKIE),
             '          <Vector id="children">']
-    out += ["            " + line for line in items(FOOD_ITEMS, 6, 34, VILLAIN_FOOD_ITEM, villain)]
+    out += ["            " + line for line in items(FOOD_ITEMS, 6, 34, VILLAIN_FOOD_ITEM if villain else None)]
     out += [
         '          </Vector>', '        </Sprite>',
         '        <DelvorGenerator name="COOKIE" image="COOKIE_DEFAULT" section="delvor" x="%d" y="%d"/>' % COOKIE,
