@@ -143,16 +143,10 @@ private:
     static void WorkOutLook(const GraphicsSettings& s, PlainLook& look);
     static void WorkOutCorners(const ImageFrame& frame, const PolygonF& polygon, const GraphicsSettings& s,
                                PlainLook& look);
-    // The translation the general path's matrices give s's points: false
-    // when the stack top does more than translate; moved is false when no
-    // matrix applies at all.
-    bool PlainTranslation(const GraphicsSettings& s, float& tx, float& ty, bool& moved) const;
     // Four vertices and the six indices of their two triangles, joined to
     // the last slice when it draws in the same state right before them, as
-    // DoDrawOperations would join them; false when the buffers have no room.
-    // The plain run's slice grows at once; any other start makes the slice
-    // it joins or takes the plain run.
-    bool AppendQuad(ImageData* texture, eBlendMode mode, bool alphaBlend, unsigned int& firstVertex);
+    // DoDrawOperations would join them, or in a slice of their own; false
+    // when the buffers have no room. That slice becomes the plain run.
     bool StartPlainRun(ImageData* texture, eBlendMode mode, bool alphaBlend, unsigned int& firstVertex);
     void EndPlainRun() { m_PlainRun.m_pSlice = nullptr; }
     // CreateDestPolyMatrix for an m known to hold the identity, as every

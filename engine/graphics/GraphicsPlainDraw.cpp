@@ -3,6 +3,7 @@
 // vertices the general path makes, floating-point operation for operation,
 // without copying the settings, building the placement matrices or the
 // destination polygon; most of a scene's sprites take it.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/graphics/GLVertex.h"
@@ -42,6 +43,68 @@ void WriteQuadIndices(uint16_t* indices, unsigned int first) {
     const uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
     for (int i = 0; i < 6; ++i)
         indices[i] = static_cast<uint16_t>(first + quad[i]);
+}
+
+// Each step repeats the general path's arithmetic on the matrix elements it
+// touches, ones and zeros included, so that every sum rounds as it does
+// there: the stack top (PlaceUnderStackTop), the settings' placement
+// (BuildTransformationMatrix with no turn, unit scale and no skew, then the
+// product), and the anchor's move (ComposeDestPolyMatrix).
+bool PlainTranslation(const ZQVector<Matrix3x3>& stack, const GraphicsSettings& s, float& tx, float& ty,
+                      bool& moved) {
+    const bool stacked = !stack.empty();
+    tx = 0.0f;
+    ty = 0.0f;
+    if (stacked) {
+        const Matrix3x3& top = stack[stack.size() - 1];
+        if (!OnlyTranslates(top))
+            return false;
+        tx = top(0, 2);
+        ty = top(1, 2);
+    }
+    moved = stacked;
+    const float x = s.GetDestX();
+    const float y = s.GetDestY();
+    if (Exceeds(x) || Exceeds(y)) {
+        // GetTransformationPivotPoint, spelt out so that it needs no call.
+        const float pivotX = s.GetPivotPointX() - s.GetAnchorPointX();
+        const float pivotY = s.GetPivotPointY() - s.GetAnchorPointY();
+        const float px = x + pivotX - (1.0f * pivotX + 0.0f * pivotY);
+        const float py = y + pivotY - (0.0f * pivotX + 1.0f * pivotY);
+        tx = stacked ? 1.0f * px + 0.0f * py + tx * 1.0f : px;
+        ty = stacked ? 0.0f * px + 1.0f * py + ty * 1.0f : py;
+        moved = true;
+    }
+    const float ax = s.GetAnchorPointX();
+    const float ay = s.GetAnchorPointY();
+    if (Exceeds(ax) || Exceeds(ay)) {
+        tx = 1.0f * -ax + 0.0f * -ay + tx * 1.0f;
+        ty = 0.0f * -ax + 1.0f * -ay + ty * 1.0f;
+        moved = true;
+    }
+    return true;
+}
+
+// The rectangle joined to the run when it draws in the run's state and
+// nobody has written the shared buffers since the run's last rectangle
+// (a nested batch, say); false when it must start anew.
+bool JoinRun(PlainRun& run, const ImageData* texture, eBlendMode mode, bool alphaBlend, unsigned int& firstVertex) {
+    VertexBufferSlice* slice = run.m_pSlice;
+    if (!slice || slice->m_pTexture != texture || slice->m_eBlendMode != mode || slice->m_bAlphaBlend != alphaBlend)
+        return false;
+    const unsigned int first = run.m_pVertexBuffer->GetUsed();
+    const unsigned int firstIndex = run.m_pIndexBuffer->GetUsed();
+    if (first != slice->m_nFirstVertex + slice->m_nVertexCount ||
+        firstIndex != slice->m_nFirstIndex + slice->m_nIndexCount || first + 4 > run.m_nVertexLimit ||
+        firstIndex + 6 >= run.m_pIndexBuffer->GetCapacity())
+        return false;
+    run.m_pVertexBuffer->SetUsed(first + 4);
+    run.m_pIndexBuffer->SetUsed(firstIndex + 6);
+    slice->m_nVertexCount += 4;
+    slice->m_nIndexCount += 6;
+    WriteQuadIndices(run.m_pIndices + firstIndex, first);
+    firstVertex = first;
+    return true;
 }
 
 }  // namespace
@@ -104,68 +167,6 @@ void Graphics::WorkOutCorners(const ImageFrame& frame, const PolygonF& polygon, 
     }
 }
 
-// Each step repeats the general path's arithmetic on the matrix elements it
-// touches, ones and zeros included, so that every sum rounds as it does
-// there: the stack top (PlaceUnderStackTop), the settings' placement
-// (BuildTransformationMatrix with no turn, unit scale and no skew, then the
-// product), and the anchor's move (ComposeDestPolyMatrix).
-bool Graphics::PlainTranslation(const GraphicsSettings& s, float& tx, float& ty, bool& moved) const {
-    const bool stacked = !m_TransformationStack.empty();
-    tx = 0.0f;
-    ty = 0.0f;
-    if (stacked) {
-        const Matrix3x3& top = m_TransformationStack[m_TransformationStack.size() - 1];
-        if (!OnlyTranslates(top))
-            return false;
-        tx = top(0, 2);
-        ty = top(1, 2);
-    }
-    moved = stacked;
-    const float x = s.GetDestX();
-    const float y = s.GetDestY();
-    if (Exceeds(x) || Exceeds(y)) {
-        // GetTransformationPivotPoint, spelt out so that it needs no call.
-        const float pivotX = s.GetPivotPointX() - s.GetAnchorPointX();
-        const float pivotY = s.GetPivotPointY() - s.GetAnchorPointY();
-        const float px = x + pivotX - (1.0f * pivotX + 0.0f * pivotY);
-        const float py = y + pivotY - (0.0f * pivotX + 1.0f * pivotY);
-        tx = stacked ? 1.0f * px + 0.0f * py + tx * 1.0f : px;
-        ty = stacked ? 0.0f * px + 1.0f * py + ty * 1.0f : py;
-        moved = true;
-    }
-    const float ax = s.GetAnchorPointX();
-    const float ay = s.GetAnchorPointY();
-    if (Exceeds(ax) || Exceeds(ay)) {
-        tx = 1.0f * -ax + 0.0f * -ay + tx * 1.0f;
-        ty = 0.0f * -ax + 1.0f * -ay + ty * 1.0f;
-        moved = true;
-    }
-    return true;
-}
-
-bool Graphics::AppendQuad(ImageData* texture, eBlendMode mode, bool alphaBlend, unsigned int& firstVertex) {
-    PlainRun& run = m_PlainRun;
-    VertexBufferSlice* slice = run.m_pSlice;
-    if (!slice || slice->m_pTexture != texture || slice->m_eBlendMode != mode || slice->m_bAlphaBlend != alphaBlend)
-        return StartPlainRun(texture, mode, alphaBlend, firstVertex);
-    // Somebody else's vertices or indices after the run's end it: a nested
-    // batch's, say.
-    const unsigned int first = run.m_pVertexBuffer->GetUsed();
-    const unsigned int firstIndex = run.m_pIndexBuffer->GetUsed();
-    if (first != slice->m_nFirstVertex + slice->m_nVertexCount ||
-        firstIndex != slice->m_nFirstIndex + slice->m_nIndexCount ||
-        first + 4 > run.m_pVertexBuffer->GetCapacity() || firstIndex + 6 >= run.m_pIndexBuffer->GetCapacity() ||
-        (run.m_pCorners && first + 4 > run.m_nCorners))
-        return StartPlainRun(texture, mode, alphaBlend, firstVertex);
-    run.m_pVertexBuffer->SetUsed(first + 4);
-    run.m_pIndexBuffer->SetUsed(firstIndex + 6);
-    slice->m_nVertexCount += 4;
-    slice->m_nIndexCount += 6;
-    WriteQuadIndices(run.m_pIndices + firstIndex, first);
-    firstVertex = first;
-    return true;
-}
-
 bool Graphics::StartPlainRun(ImageData* texture, eBlendMode mode, bool alphaBlend, unsigned int& firstVertex) {
     EndPlainRun();
     Renderer* renderer = Renderer::g_Instance;
@@ -206,7 +207,9 @@ bool Graphics::StartPlainRun(ImageData* texture, eBlendMode mode, bool alphaBlen
         last = &slice;
     }
     WriteQuadIndices(indices + firstIndex, firstVertex);
-    m_PlainRun = PlainRun{last, vertexBuffer, indexBuffer, vertices, indices, corners, cornerCount};
+    const unsigned int capacity = vertexBuffer->GetCapacity();
+    const unsigned int vertexLimit = corners ? std::min(cornerCount, capacity) : capacity;
+    m_PlainRun = PlainRun{last, vertexBuffer, indexBuffer, vertices, indices, corners, vertexLimit};
     return true;
 }
 
@@ -222,7 +225,7 @@ bool Graphics::DrawPlain(const GraphicsSettings& s) {
     float tx = 0.0f;
     float ty = 0.0f;
     bool moved = false;
-    if (!PlainTranslation(s, tx, ty, moved))
+    if (!PlainTranslation(m_TransformationStack, s, tx, ty, moved))
         return false;
 
     // A rectangle's corners share their sides: (left, top), (right, top),
@@ -238,20 +241,25 @@ bool Graphics::DrawPlain(const GraphicsSettings& s) {
     ImageFrame* frame = s.GetImageFrame();
     ImageData* texture = frame->GetImageData();
     const bool alphaBlend = look.m_bAlphaBlend || (look.m_bBlendAsTexture && (!texture || texture->HasAlpha()));
+    const eBlendMode mode = s.GetBlendMode();
     unsigned int first = 0;
-    if (!AppendQuad(texture, s.GetBlendMode(), alphaBlend, first))
+    if (!JoinRun(m_PlainRun, texture, mode, alphaBlend, first) && !StartPlainRun(texture, mode, alphaBlend, first))
         return false;
-    const float x[4] = {left - kHalfPixel, right - kHalfPixel, right - kHalfPixel, left - kHalfPixel};
-    const float y[4] = {top - kHalfPixel, top - kHalfPixel, bottom - kHalfPixel, bottom - kHalfPixel};
+    const float x0 = left - kHalfPixel;
+    const float x1 = right - kHalfPixel;
+    const float y0 = top - kHalfPixel;
+    const float y1 = bottom - kHalfPixel;
     if (GLVertex* gl = m_PlainRun.m_pCorners) {
         gl += first;
-        for (int i = 0; i < 4; ++i) {
-            gl[i] = look.m_GLCorners[i];
-            gl[i].x = x[i];
-            gl[i].y = y[i];
-        }
+        const GLVertex* c = look.m_GLCorners;
+        gl[0] = GLVertex{x0, y0, c[0].color, c[0].u, c[0].v};
+        gl[1] = GLVertex{x1, y0, c[1].color, c[1].u, c[1].v};
+        gl[2] = GLVertex{x1, y1, c[2].color, c[2].u, c[2].v};
+        gl[3] = GLVertex{x0, y1, c[3].color, c[3].u, c[3].v};
     } else {
         Vertex* out = m_PlainRun.m_pVertices + first;
+        const float x[4] = {x0, x1, x1, x0};
+        const float y[4] = {y0, y0, y1, y1};
         for (int i = 0; i < 4; ++i)
             out[i] = Vertex{x[i], y[i], 0.0f, 1.0f, look.m_nColor[i], look.m_fU[i], look.m_fV[i]};
         renderer->CacheSliceTail(*m_PlainRun.m_pSlice, 4, m_pRenderTarget);

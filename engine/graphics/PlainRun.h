@@ -23,7 +23,8 @@ struct PlainRun {
     // The back end's corners from vertex 0, where the slice's texture may
     // be written as it stands; null where the engine's vertices go instead.
     GLVertex* m_pCorners = nullptr;
-    unsigned int m_nCorners = 0;
+    // Where the vertices, and the back end's corners, end.
+    unsigned int m_nVertexLimit = 0;
 };
 
 }  // namespace ZQ2
