@@ -1,8 +1,10 @@
 // The drawing context's path for plain sprites: a frame drawn whole into its
 // own rectangle, moved but not turned, scaled or clipped. It writes the very
-// vertices the general path makes, floating-point operation for operation,
+// corners the general path makes, floating-point operation for operation,
 // without copying the settings, building the placement matrices or the
-// destination polygon; most of a scene's sprites take it.
+// destination polygon, and straight into the back end's own copy where it
+// keeps one; most of a scene's sprites take it, one after another into a
+// run of one state.
 #include <algorithm>
 #include <cmath>
 
