@@ -195,9 +195,11 @@ bool Graphics::BeginBatch() {
     // A nested batch sets up its own target: an open outer scene ends first,
     // and opens again when the outer batch draws next.
     for (Graphics* outer : g_GraphicsStack) {
+        outer->EndPlainRun();
         if (outer->m_bSceneOpen && !outer->CloseScene())
             outer->m_bSceneFailed = true;
     }
+    EndPlainRun();
     if (g_GraphicsStack.empty())
         LockSharedBuffers(true);
     m_nUsedSlices = 0;
@@ -214,6 +216,7 @@ bool Graphics::EndBatch() {
     if (!m_bInBatch)
         return false;
     m_bInBatch = false;
+    EndPlainRun();
     UnlockSharedBuffers();
     Renderer* renderer = Renderer::g_Instance;
     bool ended = m_bSubmittedEarly && !m_bSceneFailed;
@@ -234,6 +237,8 @@ bool Graphics::EndBatch() {
         // An outer batch is still open: its vertices must stay where they
         // are, whatever became of this one.
         LockSharedBuffers(false);
+        for (Graphics* outer : g_GraphicsStack)
+            outer->EndPlainRun();
     }
     return ended;
 }
@@ -264,6 +269,7 @@ void Graphics::SubmitIfLarge() {
         g_GraphicsStack[0] != this || m_pRenderTarget != renderer->GetBackBuffer() ||
         !m_pRenderTarget->IsRenderTargetValid() || renderer->DrawsTargetsThroughBackBuffer())
         return;
+    EndPlainRun();
     UnlockSharedBuffers();
     OpenScene();
     DoDrawOperations();
@@ -274,6 +280,7 @@ void Graphics::SubmitIfLarge() {
 }
 
 VertexBufferSlice& Graphics::TakeSlice(unsigned int vertices, unsigned int indices) {
+    EndPlainRun();
     if (m_nUsedSlices >= static_cast<unsigned int>(m_Slices.size()))
         m_Slices.resize(static_cast<int>(m_nUsedSlices) + SLICE_GROWTH);
     VertexBufferSlice& slice = m_Slices[static_cast<int>(m_nUsedSlices)];

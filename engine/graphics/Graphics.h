@@ -10,6 +10,7 @@
 #include "engine/core/BaseObject.h"
 #include "engine/core/ZQVector.h"
 #include "engine/graphics/GraphicsSettings.h"
+#include "engine/graphics/PlainRun.h"
 #include "engine/graphics/VertexBufferSlice.h"
 #include "engine/math/Matrix3x3.h"
 #include "engine/math/Point_t.h"
@@ -137,17 +138,17 @@ private:
     bool AlphaBlendFor(const ImageFrame* frame) const;
     static bool AlphaBlendOf(const GraphicsSettings& s, const ImageFrame* frame);
     static uint32_t ComposedColorOf(const GraphicsSettings& s);
-    // The plain path's corners for s's look: texture coordinates and colours.
-    static void WorkOutLook(const ImageFrame& frame, const PolygonF& polygon, const GraphicsSettings& s,
-                            PlainLook& look);
-    // The translation the general path's matrices give s's points: false
-    // when the stack top does more than translate; moved is false when no
-    // matrix applies at all.
-    bool PlainTranslation(const GraphicsSettings& s, float& tx, float& ty, bool& moved) const;
+    // Whether s's look may take the plain path and, when it may, its
+    // corners' texture coordinates and colours.
+    static void WorkOutLook(const GraphicsSettings& s, PlainLook& look);
+    static void WorkOutCorners(const ImageFrame& frame, const PolygonF& polygon, const GraphicsSettings& s,
+                               PlainLook& look);
     // Four vertices and the six indices of their two triangles, joined to
     // the last slice when it draws in the same state right before them, as
-    // DoDrawOperations would join them; null when the buffers have no room.
-    Vertex* AppendQuad(ImageData* texture, eBlendMode mode, bool alphaBlend, unsigned int& firstVertex);
+    // DoDrawOperations would join them, or in a slice of their own; false
+    // when the buffers have no room. That slice becomes the plain run.
+    bool StartPlainRun(ImageData* texture, eBlendMode mode, bool alphaBlend, unsigned int& firstVertex);
+    void EndPlainRun() { m_PlainRun.m_pSlice = nullptr; }
     // CreateDestPolyMatrix for an m known to hold the identity, as every
     // draw's own matrix does: the test for it is spared.
     bool PlaceUnderStackTop(Matrix3x3& m) const;
@@ -181,6 +182,7 @@ private:
     bool m_bSceneFailed = false;
     Point_t<float> m_Offset;
     uint8_t m_nDrawnFlag = 0;
+    PlainRun m_PlainRun;
 };
 
 }  // namespace ZQ2

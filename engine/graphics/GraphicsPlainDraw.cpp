@@ -1,8 +1,11 @@
 // The drawing context's path for plain sprites: a frame drawn whole into its
 // own rectangle, moved but not turned, scaled or clipped. It writes the very
-// vertices the general path makes, floating-point operation for operation,
+// corners the general path makes, floating-point operation for operation,
 // without copying the settings, building the placement matrices or the
-// destination polygon; most of a scene's sprites take it.
+// destination polygon, and straight into the back end's own copy where it
+// keeps one; most of a scene's sprites take it, one after another into a
+// run of one state.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/graphics/GLVertex.h"
@@ -37,12 +40,102 @@ bool TurnsScalesOrFills(const GraphicsSettings& s) {
            s.GetSkewY() != 0.0f || s.IsUseColorToFillPolygon();
 }
 
+// The fan of the general path: (0, 1, 2) and (0, 2, 3).
+void WriteQuadIndices(uint16_t* indices, unsigned int first) {
+    const uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
+    for (int i = 0; i < 6; ++i)
+        indices[i] = static_cast<uint16_t>(first + quad[i]);
+}
+
+// Each step repeats the general path's arithmetic on the matrix elements it
+// touches, ones and zeros included, so that every sum rounds as it does
+// there: the stack top (PlaceUnderStackTop), the settings' placement
+// (BuildTransformationMatrix with no turn, unit scale and no skew, then the
+// product), and the anchor's move (ComposeDestPolyMatrix).
+bool PlainTranslation(const ZQVector<Matrix3x3>& stack, const GraphicsSettings& s, float& tx, float& ty,
+                      bool& moved) {
+    const bool stacked = !stack.empty();
+    tx = 0.0f;
+    ty = 0.0f;
+    if (stacked) {
+        const Matrix3x3& top = stack[stack.size() - 1];
+        if (!OnlyTranslates(top))
+            return false;
+        tx = top(0, 2);
+        ty = top(1, 2);
+    }
+    moved = stacked;
+    const float x = s.GetDestX();
+    const float y = s.GetDestY();
+    if (Exceeds(x) || Exceeds(y)) {
+        // GetTransformationPivotPoint, spelt out so that it needs no call.
+        const float pivotX = s.GetPivotPointX() - s.GetAnchorPointX();
+        const float pivotY = s.GetPivotPointY() - s.GetAnchorPointY();
+        const float px = x + pivotX - (1.0f * pivotX + 0.0f * pivotY);
+        const float py = y + pivotY - (0.0f * pivotX + 1.0f * pivotY);
+        tx = stacked ? 1.0f * px + 0.0f * py + tx * 1.0f : px;
+        ty = stacked ? 0.0f * px + 1.0f * py + ty * 1.0f : py;
+        moved = true;
+    }
+    const float ax = s.GetAnchorPointX();
+    const float ay = s.GetAnchorPointY();
+    if (Exceeds(ax) || Exceeds(ay)) {
+        tx = 1.0f * -ax + 0.0f * -ay + tx * 1.0f;
+        ty = 0.0f * -ax + 1.0f * -ay + ty * 1.0f;
+        moved = true;
+    }
+    return true;
+}
+
+// The rectangle joined to the run when it draws in the run's state and
+// nobody has written the shared buffers since the run's last rectangle
+// (a nested batch, say); false when it must start anew.
+bool JoinRun(PlainRun& run, const ImageData* texture, eBlendMode mode, bool alphaBlend, unsigned int& firstVertex) {
+    VertexBufferSlice* slice = run.m_pSlice;
+    if (!slice || slice->m_pTexture != texture || slice->m_eBlendMode != mode || slice->m_bAlphaBlend != alphaBlend)
+        return false;
+    const unsigned int first = run.m_pVertexBuffer->GetUsed();
+    const unsigned int firstIndex = run.m_pIndexBuffer->GetUsed();
+    if (first != slice->m_nFirstVertex + slice->m_nVertexCount ||
+        firstIndex != slice->m_nFirstIndex + slice->m_nIndexCount || first + 4 > run.m_nVertexLimit ||
+        firstIndex + 6 >= run.m_pIndexBuffer->GetCapacity())
+        return false;
+    run.m_pVertexBuffer->SetUsed(first + 4);
+    run.m_pIndexBuffer->SetUsed(firstIndex + 6);
+    slice->m_nVertexCount += 4;
+    slice->m_nIndexCount += 6;
+    WriteQuadIndices(run.m_pIndices + firstIndex, first);
+    firstVertex = first;
+    return true;
+}
+
 }  // namespace
+
+// Every check of the plain path that depends on the look alone, made once
+// until a setter lets the look go.
+void Graphics::WorkOutLook(const GraphicsSettings& s, PlainLook& look) {
+    const ImageFrame* frame = s.GetImageFrame();
+    const PolygonF* polygon = s.GetPolygon();
+    look.m_bValid = true;
+    look.m_pPolygon = polygon;
+    look.m_nPolygonRevision = polygon ? polygon->GetRevision() : 0;
+    look.m_bPlain = frame && polygon && s.GetAlpha() != 0 && !TurnsScalesOrFills(s) && polygon->GetCount() == 4 &&
+                    polygon->IsRectangle();
+    if (!look.m_bPlain)
+        return;
+    // AlphaBlendOf, less what the texture says.
+    const eBlendMode mode = s.GetBlendMode();
+    const bool byTexture = mode == BLENDMODE_BLEND || mode == BLENDMODE_REPLACE;
+    look.m_bBlendAsTexture = byTexture;
+    look.m_bAlphaBlend =
+        (!byTexture && mode != BLENDMODE_REPLACE_OPAQUE && s.IsUseAlphaChannel()) || s.GetAlpha() < 255;
+    WorkOutCorners(*frame, *polygon, s, look);
+}
 
 // The frame's texture coordinates, flipped, and the corners' colours
 // tinted by the composed colour, as the general path makes them.
-void Graphics::WorkOutLook(const ImageFrame& frame, const PolygonF& polygon, const GraphicsSettings& s,
-                           PlainLook& look) {
+void Graphics::WorkOutCorners(const ImageFrame& frame, const PolygonF& polygon, const GraphicsSettings& s,
+                              PlainLook& look) {
     const ImageData* data = frame.GetImageData();
     const float fillX = data ? data->GetFillFactorX() : 1.0f;
     const float fillY = data ? data->GetFillFactorY() : 1.0f;
@@ -72,63 +165,28 @@ void Graphics::WorkOutLook(const ImageFrame& frame, const PolygonF& polygon, con
             lastGL = ToGLColor(lastOut);
         }
         look.m_nColor[i] = lastOut;
-        look.m_nGLColor[i] = lastGL;
+        look.m_GLCorners[i] = GLVertex{0.0f, 0.0f, lastGL, look.m_fU[i], look.m_fV[i]};
     }
-    look.m_pPolygon = &polygon;
-    look.m_nPolygonRevision = polygon.GetRevision();
-    look.m_bValid = true;
 }
 
-// Each step repeats the general path's arithmetic on the matrix elements it
-// touches, ones and zeros included, so that every sum rounds as it does
-// there: the stack top (PlaceUnderStackTop), the settings' placement
-// (BuildTransformationMatrix with no turn, unit scale and no skew, then the
-// product), and the anchor's move (ComposeDestPolyMatrix).
-bool Graphics::PlainTranslation(const GraphicsSettings& s, float& tx, float& ty, bool& moved) const {
-    const bool stacked = !m_TransformationStack.empty();
-    tx = 0.0f;
-    ty = 0.0f;
-    if (stacked) {
-        const Matrix3x3& top = m_TransformationStack[m_TransformationStack.size() - 1];
-        if (!OnlyTranslates(top))
-            return false;
-        tx = top(0, 2);
-        ty = top(1, 2);
-    }
-    moved = stacked;
-    const float x = s.GetDestX();
-    const float y = s.GetDestY();
-    if (Exceeds(x) || Exceeds(y)) {
-        const Point_t<float> pivot = s.GetTransformationPivotPoint();
-        const float px = x + pivot.x - (1.0f * pivot.x + 0.0f * pivot.y);
-        const float py = y + pivot.y - (0.0f * pivot.x + 1.0f * pivot.y);
-        tx = stacked ? 1.0f * px + 0.0f * py + tx * 1.0f : px;
-        ty = stacked ? 0.0f * px + 1.0f * py + ty * 1.0f : py;
-        moved = true;
-    }
-    const float ax = s.GetAnchorPointX();
-    const float ay = s.GetAnchorPointY();
-    if (Exceeds(ax) || Exceeds(ay)) {
-        tx = 1.0f * -ax + 0.0f * -ay + tx * 1.0f;
-        ty = 0.0f * -ax + 1.0f * -ay + ty * 1.0f;
-        moved = true;
-    }
-    return true;
-}
-
-Vertex* Graphics::AppendQuad(ImageData* texture, eBlendMode mode, bool alphaBlend, unsigned int& firstVertex) {
+bool Graphics::StartPlainRun(ImageData* texture, eBlendMode mode, bool alphaBlend, unsigned int& firstVertex) {
+    EndPlainRun();
     Renderer* renderer = Renderer::g_Instance;
     VertexBuffer* vertexBuffer = renderer->GetVertexBuffer();
     IndexBuffer* indexBuffer = renderer->GetIndexBuffer();
     if (!vertexBuffer || !indexBuffer || !vertexBuffer->IsLocked() || !indexBuffer->IsLocked() ||
         vertexBuffer->GetUsed() + 4 > vertexBuffer->GetCapacity() ||
         indexBuffer->GetUsed() + 6 >= indexBuffer->GetCapacity())
-        return nullptr;
+        return false;
     Vertex* vertices = vertexBuffer->GetLockedVertices();
     uint16_t* indices = indexBuffer->GetLockedIndices();
     if (!vertices || !indices)
-        return nullptr;
+        return false;
+    unsigned int cornerCount = 0;
+    GLVertex* corners = renderer->PlainCorners(texture, cornerCount);
     firstVertex = vertexBuffer->GetUsed();
+    if (firstVertex + 4 > cornerCount)
+        corners = nullptr;
     const unsigned int firstIndex = indexBuffer->GetUsed();
     VertexBufferSlice* last = m_nUsedSlices > 0 ? &m_Slices[static_cast<int>(m_nUsedSlices) - 1] : nullptr;
     const bool joins = last && last->m_pVertexBuffer == vertexBuffer && last->m_pIndexBuffer == indexBuffer &&
@@ -148,59 +206,68 @@ Vertex* Graphics::AppendQuad(ImageData* texture, eBlendMode mode, bool alphaBlen
         slice.m_eBlendMode = mode;
         slice.m_bAlphaBlend = alphaBlend;
         slice.m_bQuads = true;
+        last = &slice;
     }
-    // The fan of the general path: (0, 1, 2) and (0, 2, 3).
-    const uint16_t quad[6] = {0, 1, 2, 0, 2, 3};
-    for (int i = 0; i < 6; ++i)
-        indices[firstIndex + static_cast<unsigned int>(i)] = static_cast<uint16_t>(firstVertex + quad[i]);
-    return vertices + firstVertex;
+    WriteQuadIndices(indices + firstIndex, firstVertex);
+    const unsigned int capacity = vertexBuffer->GetCapacity();
+    const unsigned int vertexLimit = corners ? std::min(cornerCount, capacity) : capacity;
+    m_PlainRun = PlainRun{last, vertexBuffer, indexBuffer, vertices, indices, corners, vertexLimit};
+    return true;
 }
 
 bool Graphics::DrawPlain(const GraphicsSettings& s) {
-    ImageFrame* frame = s.GetImageFrame();
     const PolygonF* polygon = s.GetPolygon();
+    PlainLook& look = s.GetPlainLook();
+    if (!look.m_bValid || look.m_pPolygon != polygon ||
+        (polygon && look.m_nPolygonRevision != polygon->GetRevision()))
+        WorkOutLook(s, look);
     Renderer* renderer = Renderer::g_Instance;
-    if (!frame || !polygon || s.GetAlpha() == 0 || !m_ClipStack.empty() || TurnsScalesOrFills(s) ||
-        polygon->GetCount() != 4 || !polygon->IsRectangle() || !renderer || renderer->IsSurfaceLost())
+    if (!look.m_bPlain || !m_ClipStack.empty() || !renderer || renderer->IsSurfaceLost())
         return false;
     float tx = 0.0f;
     float ty = 0.0f;
     bool moved = false;
-    if (!PlainTranslation(s, tx, ty, moved))
+    if (!PlainTranslation(m_TransformationStack, s, tx, ty, moved))
         return false;
 
+    // A rectangle's corners share their sides: (left, top), (right, top),
+    // (right, bottom), (left, bottom).
     const PolygonPointF* points = polygon->begin();
-    float x[4];
-    float y[4];
-    for (int i = 0; i < 4; ++i) {
-        x[i] = moved ? 1.0f * points[i].x + tx : points[i].x;
-        y[i] = moved ? 1.0f * points[i].y + ty : points[i].y;
-    }
-    // A rectangle's bounds run from its first corner to its third.
-    if (!m_TargetRect.Intersects(Rectangle_t<float>(Region_t<float>(x[0], y[0], x[2], y[2]))))
+    const float left = moved ? 1.0f * points[0].x + tx : points[0].x;
+    const float right = moved ? 1.0f * points[1].x + tx : points[1].x;
+    const float top = moved ? 1.0f * points[0].y + ty : points[0].y;
+    const float bottom = moved ? 1.0f * points[2].y + ty : points[2].y;
+    if (!m_TargetRect.Intersects(Rectangle_t<float>(Region_t<float>(left, top, right, bottom))))
         return true;
 
-    // The look depends on nothing that moves: it is worked out once and kept
-    // until a setter lets it go or the polygon's points change.
-    PlainLook& look = s.GetPlainLook();
-    if (!look.m_bValid || look.m_pPolygon != polygon || look.m_nPolygonRevision != polygon->GetRevision())
-        WorkOutLook(*frame, *polygon, s, look);
-
+    ImageFrame* frame = s.GetImageFrame();
+    ImageData* texture = frame->GetImageData();
+    const bool alphaBlend = look.m_bAlphaBlend || (look.m_bBlendAsTexture && (!texture || texture->HasAlpha()));
+    const eBlendMode mode = s.GetBlendMode();
     unsigned int first = 0;
-    Vertex* out = AppendQuad(frame->GetImageData(), s.GetBlendMode(), AlphaBlendOf(s, frame), first);
-    if (!out)
+    if (!JoinRun(m_PlainRun, texture, mode, alphaBlend, first) && !StartPlainRun(texture, mode, alphaBlend, first))
         return false;
-    GLVertex* gl = renderer->PlainCorners(frame->GetImageData(), first);
-    for (int i = 0; i < 4; ++i) {
-        const float cornerX = x[i] - kHalfPixel;
-        const float cornerY = y[i] - kHalfPixel;
-        out[i] = Vertex{cornerX, cornerY, 0.0f, 1.0f, look.m_nColor[i], look.m_fU[i], look.m_fV[i]};
-        if (gl)
-            gl[i] = GLVertex{cornerX, cornerY, look.m_nGLColor[i], look.m_fU[i], look.m_fV[i]};
+    const float x0 = left - kHalfPixel;
+    const float x1 = right - kHalfPixel;
+    const float y0 = top - kHalfPixel;
+    const float y1 = bottom - kHalfPixel;
+    if (GLVertex* gl = m_PlainRun.m_pCorners) {
+        gl += first;
+        const GLVertex* c = look.m_GLCorners;
+        gl[0] = GLVertex{x0, y0, c[0].color, c[0].u, c[0].v};
+        gl[1] = GLVertex{x1, y0, c[1].color, c[1].u, c[1].v};
+        gl[2] = GLVertex{x1, y1, c[2].color, c[2].u, c[2].v};
+        gl[3] = GLVertex{x0, y1, c[3].color, c[3].u, c[3].v};
+    } else {
+        Vertex* out = m_PlainRun.m_pVertices + first;
+        const float x[4] = {x0, x1, x1, x0};
+        const float y[4] = {y0, y0, y1, y1};
+        for (int i = 0; i < 4; ++i)
+            out[i] = Vertex{x[i], y[i], 0.0f, 1.0f, look.m_nColor[i], look.m_fU[i], look.m_fV[i]};
+        renderer->CacheSliceTail(*m_PlainRun.m_pSlice, 4, m_pRenderTarget);
     }
-    if (!gl)
-        renderer->CacheSliceTail(m_Slices[static_cast<int>(m_nUsedSlices) - 1], 4, m_pRenderTarget);
-    SubmitIfLarge();
+    if (first + 4 >= EARLY_SUBMIT_VERTICES)
+        SubmitIfLarge();
     return true;
 }
 

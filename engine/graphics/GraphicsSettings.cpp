@@ -206,12 +206,14 @@ const Matrix3x3& GraphicsSettings::GetInvTransformationMatrix() const {
     return m_InvMatrix;
 }
 
-// Placing values mark the matrices stale only when they really change.
+// Placing values mark the matrices stale only when they really change. A
+// turn, scale or skew also decides whether the plain path may draw the look.
 void GraphicsSettings::SetPlacingValue(float& field, float value) {
     if (value == field)
         return;
     field = value;
     m_bDirty = true;
+    ForgetPlainLook();
 }
 
 void GraphicsSettings::SetSkewX(float skew) { SetPlacingValue(m_fSkewX, skew); }

@@ -168,8 +168,8 @@ public:
     bool IsDirty() const { return m_bDirty; }
     void SetDirty() const { m_bDirty = true; }
     // The plain path's corners worked out for this look; every setter of
-    // the frame, polygon, colour, alpha, flips or blend lets it go, and the
-    // plain path checks the polygon's revision.
+    // the frame, polygon, colour, alpha, flips, blend, turn, scale or skew
+    // lets it go, and the plain path checks the polygon's revision.
     PlainLook& GetPlainLook() const { return m_PlainLook; }
     void ForgetPlainLook() const { m_PlainLook.m_bValid = false; }
 

@@ -105,13 +105,14 @@ public:
         (void)count;
         CacheSlice(slice, target);
     }
-    // Where the back end keeps its own copy of vertices [first, first + 4)
-    // that a rectangle of this texture may be written into as it stands,
-    // the colour's bytes aside; null where it keeps none or converts more.
-    // The plain path writes there at once instead of converting later.
-    virtual GLVertex* PlainCorners(const ImageData* texture, unsigned int first) {
+    // The back end's own copy of the vertices, count of them from vertex 0,
+    // where rectangles of this texture may be written as they stand, the
+    // colour's bytes aside; null where it keeps none or converts more. The
+    // plain path writes there at once instead of converting later, and
+    // then leaves the engine's vertices of those rectangles unwritten.
+    virtual GLVertex* PlainCorners(const ImageData* texture, unsigned int& count) {
         (void)texture;
-        (void)first;
+        count = 0;
         return nullptr;
     }
     virtual void FlushManagedTextures() {}

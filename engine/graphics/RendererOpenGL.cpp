@@ -501,11 +501,12 @@ void RendererOpenGL::CacheSliceTail(VertexBufferSlice& slice, unsigned int count
 }
 
 // 2D textures take the coordinates as they are, unless drawn upside down.
-GLVertex* RendererOpenGL::PlainCorners(const ImageData* texture, unsigned int first) {
-    if (!texture || m_nTextureTarget != GL_TEXTURE_2D || texture->IsCopiedFromFrameBuffer() ||
-        !InRange(first, 4, m_GLVertices.size()))
+GLVertex* RendererOpenGL::PlainCorners(const ImageData* texture, unsigned int& count) {
+    count = 0;
+    if (!texture || m_nTextureTarget != GL_TEXTURE_2D || texture->IsCopiedFromFrameBuffer())
         return nullptr;
-    return &m_GLVertices[first];
+    count = static_cast<unsigned int>(m_GLVertices.size());
+    return m_GLVertices.data();
 }
 
 void RendererOpenGL::CacheVertices(const VertexBufferSlice& slice, unsigned int first, unsigned int count) {

@@ -63,7 +63,7 @@ public:
     ImageData* CreateImageDataUnmanaged(int width, int height, bool alpha) override;
     void CacheSlice(VertexBufferSlice& slice, const iRenderTarget* target) override;
     void CacheSliceTail(VertexBufferSlice& slice, unsigned int count, const iRenderTarget* target) override;
-    GLVertex* PlainCorners(const ImageData* texture, unsigned int first) override;
+    GLVertex* PlainCorners(const ImageData* texture, unsigned int& count) override;
     bool DrawsTargetsThroughBackBuffer() const override { return !UsesFrameBufferObjects(); }
 
     // Texture targets draw through frame buffer objects where the GL has

@@ -8,6 +8,7 @@
 
 #include "engine/core/Platform.h"
 #include "engine/core/SmartPtr.h"
+#include "engine/graphics/GraphicsSettings.h"
 #include "engine/io/ObjectFactory.h"
 #include "engine/io/PropertyNode.h"
 #include "engine/io/PropertyValue.h"
@@ -15,6 +16,8 @@
 #include "engine/modifier/Modifier.h"
 #include "engine/script/Lua.h"
 #include "engine/sprite/GameTree.h"
+#include "engine/sprite/iClippable.h"
+#include "engine/sprite/iRenderable.h"
 
 namespace ZQ2 {
 
@@ -102,6 +105,13 @@ GameNode::GameNode(const GameNode& other)
       m_strName(other.m_strName) {
     LiveNodes().insert(AddressOf(this));
     InitializeLua();
+}
+
+void GameNode::LearnRenderFaces() {
+    m_RenderFaces.m_pRenderable = ZQ2::QueryInterface<iRenderable>(this);
+    m_RenderFaces.m_pClippable = ZQ2::QueryInterface<iClippable>(this);
+    m_RenderFaces.m_pSettings = ZQ2::QueryInterface<GraphicsSettings>(this);
+    m_bRenderFacesKnown = true;
 }
 
 GameNode::~GameNode() {

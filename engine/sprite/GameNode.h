@@ -20,6 +20,9 @@ namespace ZQ2 {
 
 class AbstractProperty;
 class GameTree;
+class GraphicsSettings;
+class iClippable;
+class iRenderable;
 class Modifier;
 class PropertyNode;
 
@@ -130,6 +133,20 @@ public:
 
     void SetProperties(PropertyNode* data);
 
+    // What the render walk asks of every node, found through QueryInterface
+    // the first time it is asked: an object's class gives the answers, so
+    // they hold for its life.
+    struct RenderFaces {
+        iRenderable* m_pRenderable = nullptr;
+        iClippable* m_pClippable = nullptr;
+        GraphicsSettings* m_pSettings = nullptr;
+    };
+    const RenderFaces& GetRenderFaces() {
+        if (!m_bRenderFacesKnown)
+            LearnRenderFaces();
+        return m_RenderFaces;
+    }
+
     GameNode* GetParent() const { return m_pParent; }
     GameNode* GetFirstChild() const { return m_pFirstChild; }
     GameNode* GetNextSibling() const { return m_pNextSibling; }
@@ -171,6 +188,7 @@ private:
     // Leaves the parent's child list; the reference stays with the caller.
     void DetachFromParent();
     void RetireModifier(Modifier* m);
+    void LearnRenderFaces();
     void ReleaseLuaObject();
 
     GameNode* m_pParent = nullptr;
@@ -186,6 +204,8 @@ private:
     std::unordered_set<const Modifier*> m_AnimTreeIndex;
     std::string m_strName;
     int m_nLuaReference = NO_LUA_REFERENCE;
+    RenderFaces m_RenderFaces;
+    bool m_bRenderFacesKnown = false;
 };
 
 }  // namespace ZQ2

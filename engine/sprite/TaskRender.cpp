@@ -19,37 +19,21 @@ TaskRender::TaskRender(GameTree* gameTree) : m_pGameTree(gameTree) {}
 
 TaskRender::~TaskRender() = default;
 
-void TaskRender::OnUpdate(int) {
-    Renderer* renderer = Renderer::g_Instance;
-    Graphics* graphics = renderer ? renderer->GetBackBufferGraphics() : nullptr;
-    if (!graphics)
-        return;
-    graphics->BeginBatch();
-    if (m_pGameTree)
-        VisitAllChildren(m_pGameTree, graphics, &IsValidNode, &RenderNode);
-    if (graphics->EndBatch())
-        renderer->Flip();
-}
-
-void TaskRender::Render(GameNode* node, Graphics* graphics) {
-    if (node && graphics)
-        VisitAllChildren(node, graphics, &IsValidNode, &RenderNode);
-}
-
 bool TaskRender::IsValidNode(GameNode* node) { return node->IsVisible() && !node->IsObsolete(); }
 
-void TaskRender::RenderNode(GameNode* node, Graphics* graphics) {
-    if (auto* renderable = ZQ2::QueryInterface<iRenderable>(node))
-        renderable->Render(graphics);
-}
+namespace {
 
-void TaskRender::VisitAllChildren(GameNode* node, Graphics* graphics, IsValidFunction isValid,
-                                  RenderFunction render) {
+// The walk of VisitAllChildren, with the node's faces as it learnt them, and
+// the test and the drawing known at compile time where the task's own are
+// used.
+template <class IsValid, class Render>
+void Visit(GameNode* node, Graphics* graphics, IsValid isValid, Render render) {
     if (!isValid(node))
         return;
+    const GameNode::RenderFaces& faces = node->GetRenderFaces();
     bool clipped = false;
-    if (auto* clippable = ZQ2::QueryInterface<iClippable>(node)) {
-        if (PolygonF* clip = clippable->GetClipPolygon()) {
+    if (faces.m_pClippable) {
+        if (PolygonF* clip = faces.m_pClippable->GetClipPolygon()) {
             graphics->PushClipPolygon(*clip);
             clipped = true;
         }
@@ -65,7 +49,7 @@ void TaskRender::VisitAllChildren(GameNode* node, Graphics* graphics, IsValidFun
         return;
     }
     bool moved = false;
-    auto* settings = ZQ2::QueryInterface<GraphicsSettings>(node);
+    GraphicsSettings* settings = faces.m_pSettings;
     if (settings && settings->IsTransformCoordiantes()) {
         settings->UpdateTransformations();
         graphics->PushTransformation(settings->GetTransformationMatrix());
@@ -80,12 +64,50 @@ void TaskRender::VisitAllChildren(GameNode* node, Graphics* graphics, IsValidFun
     }
 
     for (; child; child = child->GetNextSibling())
-        VisitAllChildren(child, graphics, isValid, render);
+        Visit(child, graphics, isValid, render);
 
     if (moved)
         graphics->PopTransformation();
     if (clipped)
         graphics->PopClipPolygon();
+}
+
+// The task's own walk: visible, live nodes, each drawn when it can be.
+void RenderSubtree(GameNode* node, Graphics* graphics) {
+    const auto isValid = [](GameNode* n) { return TaskRender::IsValidNode(n); };
+    Visit(node, graphics, isValid, [](GameNode* n, Graphics* g) {
+        if (iRenderable* renderable = n->GetRenderFaces().m_pRenderable)
+            renderable->Render(g);
+    });
+}
+
+}  // namespace
+
+void TaskRender::OnUpdate(int) {
+    Renderer* renderer = Renderer::g_Instance;
+    Graphics* graphics = renderer ? renderer->GetBackBufferGraphics() : nullptr;
+    if (!graphics)
+        return;
+    graphics->BeginBatch();
+    if (m_pGameTree)
+        RenderSubtree(m_pGameTree, graphics);
+    if (graphics->EndBatch())
+        renderer->Flip();
+}
+
+void TaskRender::Render(GameNode* node, Graphics* graphics) {
+    if (node && graphics)
+        RenderSubtree(node, graphics);
+}
+
+void TaskRender::RenderNode(GameNode* node, Graphics* graphics) {
+    if (iRenderable* renderable = node->GetRenderFaces().m_pRenderable)
+        renderable->Render(graphics);
+}
+
+void TaskRender::VisitAllChildren(GameNode* node, Graphics* graphics, IsValidFunction isValid,
+                                  RenderFunction render) {
+    Visit(node, graphics, isValid, render);
 }
 
 }  // namespace ZQ2

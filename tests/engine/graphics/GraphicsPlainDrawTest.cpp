@@ -368,3 +368,105 @@ TEST_F(GraphicsPlainDraw, AChangedLookShowsInTheNextDraw) {
         ExpectSameCalls(got, want);
     }
 }
+
+// Whether a look may take the short path is kept with the look: every
+// change that decides it, made after a draw, must show in the next one,
+// drawn as the general path draws it.
+TEST_F(GraphicsPlainDraw, TheShortPathFollowsChangesOfTurnScaleSkewAlphaFillAndShape) {
+    const struct {
+        const char* name;
+        std::function<void(Placed&)> before;  // before the first draw
+        std::function<void(Placed&)> change;  // between the first and the second
+        bool firstPlain;
+        bool secondPlain;
+    } cases[] = {
+        {"turned", [](Placed&) {}, [](Placed& s) { s.SetRotation(0.5f); }, true, false},
+        {"turned back", [](Placed& s) { s.SetRotation(0.5f); }, [](Placed& s) { s.SetRotation(0.0f); }, false, true},
+        {"scaled", [](Placed&) {}, [](Placed& s) { s.SetScaleY(2.0f); }, true, false},
+        {"skewed", [](Placed&) {}, [](Placed& s) { s.SetSkewX(0.125f); }, true, false},
+        {"faded out", [](Placed&) {}, [](Placed& s) { s.SetAlpha(0); }, true, false},
+        {"shown again", [](Placed& s) { s.SetAlpha(0); }, [](Placed& s) { s.SetAlpha(255); }, false, true},
+        {"filled", [](Placed&) {}, [](Placed& s) { s.SetUseColorToFillPolygon(true); }, true, false},
+        {"a corner dragged off the rectangle",
+         [](Placed&) {},
+         [](Placed& s) { s.GetPolygon()->At(2).x += 3.0f; },
+         true,
+         false},
+        {"made a rectangle again",
+         [](Placed& s) { s.GetPolygon()->At(2).x += 3.0f; },
+         [](Placed& s) { s.GetPolygon()->At(2).x -= 3.0f; },
+         false,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto run = [&](bool plain, bool took[2]) {
+            m_pRenderer->m_Calls.clear();
+            Graphics* graphics = m_pRenderer->GetBackBufferGraphics();
+            Placed s;
+            Prepare(s);
+            c.before(s);
+            graphics->BeginBatch();
+            for (int i = 0; i < 2; ++i) {
+                if (i == 1)
+                    c.change(s);
+                s.Place(30.0f * static_cast<float>(i) + 0.3f, 5.7f);
+                took[i] = plain && graphics->DrawPlain(s);
+                if (!took[i]) {
+                    graphics->SetSettings(s);
+                    graphics->Draw();
+                }
+            }
+            graphics->EndBatch();
+            return m_pRenderer->m_Calls;
+        };
+        bool general[2] = {};
+        bool plain[2] = {};
+        const auto want = run(false, general);
+        const auto got = run(true, plain);
+        EXPECT_EQ(plain[0], c.firstPlain);
+        EXPECT_EQ(plain[1], c.secondPlain);
+        ExpectSameCalls(got, want);
+    }
+}
+
+// A nested batch that writes the shared buffers between two rectangles of
+// one state keeps them apart, as merging does; one that writes nothing
+// leaves them joined.
+TEST_F(GraphicsPlainDraw, ANestedBatchBetweenRectanglesOfOneStateSplitsThemOnlyWhenItDraws) {
+    SmartPtr<BufferOpenGL> texture(new BufferOpenGL(32, 32));
+    SmartPtr<Graphics> inner(texture->CreateGraphics());
+    for (bool innerDraws : {true, false}) {
+        SCOPED_TRACE(innerDraws ? "the inner batch draws" : "the inner batch draws nothing");
+        auto run = [&](bool plain) {
+            m_pRenderer->m_Calls.clear();
+            Graphics* graphics = m_pRenderer->GetBackBufferGraphics();
+            Placed s;
+            Prepare(s);
+            graphics->BeginBatch();
+            for (int i = 0; i < 3; ++i) {
+                if (i == 1) {
+                    inner->BeginBatch();
+                    if (innerDraws) {
+                        inner->SetImageFrameAndPolygon(s.GetImageFrame());
+                        inner->Draw(1, 1);
+                    }
+                    inner->EndBatch();
+                }
+                s.Place(20.0f * static_cast<float>(i) + 0.25f, 3.5f);
+                if (plain) {
+                    EXPECT_TRUE(graphics->DrawPlain(s));
+                } else {
+                    graphics->SetSettings(s);
+                    graphics->Draw();
+                }
+            }
+            graphics->EndBatch();
+            return m_pRenderer->m_Calls;
+        };
+        const auto want = run(false);
+        const auto got = run(true);
+        EXPECT_EQ(want.size(), innerDraws ? 3u : 1u);
+        ExpectSameCalls(got, want);
+    }
+}

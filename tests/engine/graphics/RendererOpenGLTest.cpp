@@ -15,10 +15,12 @@
 #include "engine/graphics/BufferOpenGL.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/ImageDataOpenGL.h"
+#include "engine/graphics/ImageFrame.h"
 #include "engine/graphics/IndexBuffer.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/graphics/VertexBufferSlice.h"
 #include "platform/GlWindow.h"
+#include "tests/engine/graphics/PlacedSettings.h"
 
 using namespace ZQ2;
 
@@ -400,6 +402,51 @@ TEST_F(RendererOpenGLTest, TheLastVertexOfTheLargestBufferIsStillAddressed) {
     EXPECT_EQ(quad.m_nFirstVertex + quad.m_nVertexCount, 65536u);
     Frame({ClearTo(0xFF000000), quad});
     EXPECT_EQ(Pixel(5, 5), 0xFF00FFFFu);
+}
+
+// The plain path writes the back end's corners itself, and leaves the
+// engine's vertices of them unwritten: a frame of moved, stretched, tinted,
+// faded and flipped frames of an atlas, in runs and between state changes,
+// must show the very pixels the general path gives it.
+TEST_F(RendererOpenGLTest, PlainSpritesShowTheGeneralPathsPixels) {
+    std::vector<uint32_t> texels(16 * 16);
+    for (uint32_t i = 0; i < texels.size(); ++i)
+        texels[i] = (0x30u + i % 7 * 0x20u) << 24 | (i * 0x0B1713u & 0xFFFFFFu);
+    SmartPtr<ImageDataOpenGL> atlas = MakeTexture(16, 16, texels);
+    ASSERT_NE(atlas, nullptr);
+    auto draw = [&](bool plain) {
+        Graphics* graphics = m_pRenderer->GetBackBufferGraphics();
+        graphics->BeginBatch();
+        graphics->ResetSettings();
+        graphics->SetColor(0x203040);
+        graphics->Clear();
+        for (int i = 0; i < 24; ++i) {
+            GraphicsTestSupport::PlacedSettings s;
+            s.SetImageFrame(new ImageFrame(atlas, Rectangle_t<int>(i % 2 * 8, i / 2 % 2 * 8, 8, 8)));
+            s.SetPolygon(Rectangle_t<float>(0.0f, 0.0f, 8.0f + static_cast<float>(i % 3 * 4), 8.0f));
+            s.Place(static_cast<float>(i) * 2.37f - 3.0f, static_cast<float>(i) * 1.71f + 0.4f);
+            s.SetAlpha(i % 4 == 0 ? 255 : 60 + i * 7);
+            s.SetColor(i % 5 == 0 ? 0x80C0FF : 0xFFFFFF);
+            s.SetFlipImageHorizontal(i % 6 == 1);
+            s.SetBlendMode(i % 7 == 3 ? BLENDMODE_ADDITIVE : BLENDMODE_BLEND);
+            if (plain) {
+                EXPECT_TRUE(graphics->DrawPlain(s)) << i;
+            } else {
+                graphics->SetSettings(s);
+                graphics->Draw();
+            }
+        }
+        EXPECT_TRUE(graphics->EndBatch());
+        std::vector<uint32_t> pixels(kWidth * kHeight);
+        glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
+        return pixels;
+    };
+    const std::vector<uint32_t> want = draw(false);
+    const std::vector<uint32_t> got = draw(true);
+    const auto drawn = std::count_if(want.begin(), want.end(), [](uint32_t p) { return p != 0xFF203040u; });
+    EXPECT_GT(drawn, kWidth * kHeight / 4);
+    for (size_t i = 0; i < want.size(); ++i)
+        ASSERT_EQ(Hex(got[i]), Hex(want[i])) << "pixel " << i % kWidth << "," << kHeight - 1 - i / kWidth;
 }
 
 TEST_F(RendererOpenGLTest, TheContextOutlivesTheWindowUntilTheRendererAndTexturesAreGone) {
