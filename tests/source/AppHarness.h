@@ -118,20 +118,16 @@ public:
 
     bool Started() const { return m_bStarted; }
 
-    // Frames of 16 ms each (or as set), with the window's events in between
-    // as the main loop takes them.
+    // Frames of 16 ms each, with the window's events in between as the main
+    // loop takes them.
     void Step(int frames) {
         for (int i = 0; i < frames && ZQ2::Application::g_ApplicationRunning; ++i) {
             while (ZQ2::Platform::DispatchOneSystemEvent()) {
             }
-            m_Clock.Advance(m_iFrameMs);
+            m_Clock.Advance(FRAME_MS);
             ZQ2::TaskManager::g_Instance->Update();
         }
     }
-    // Longer frames for a long run, as a slow machine would have them.
-    void SetFrameMs(int ms) { m_iFrameMs = ms > 0 ? ms : FRAME_MS; }
-    int FrameMs() const { return m_iFrameMs; }
-
     // Drawing off for the frames a test does not look at: software GL
     // drawing takes most of a long run's time.
     void SetDrawing(bool on) {
@@ -197,7 +193,6 @@ private:
     HarnessMain* m_pApp = nullptr;
     bool m_bSdl = false;
     bool m_bStarted = false;
-    int m_iFrameMs = FRAME_MS;
     std::vector<std::string> m_Sounds;
 };
 
