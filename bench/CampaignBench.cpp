@@ -15,7 +15,11 @@
 //       first, or a day leaves other counts than the first like it did.
 //
 // Runs headless on SDL's offscreen video and the capture sound output, with
-// drawing off, in a private data home.
+// drawing off, in a private data home. For a closer look:
+// CAMPAIGN_BENCH_TRACE="c-d" follows that day of the balance run every two
+// seconds, CAMPAIGN_BENCH_CSV=FILE writes every play's funds, a day a line,
+// and CAMPAIGN_BENCH_VERBOSE=1 prints the memory after every day of the
+// memory run.
 #include <malloc.h>
 #include <unistd.h>
 
@@ -95,7 +99,6 @@ bool PlayEveryDay(unsigned seed, std::map<std::pair<int, int>, DayRow>& rows) {
         return false;
     ZQ2::PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Balance"));
     ZQ2::PlayerManager::g_Instance->ChangePlayer("Balance");
-    // CAMPAIGN_BENCH_TRACE="c-d" follows that day every two seconds.
     int traced[2] = {0, 0};
     if (const char* trace = std::getenv("CAMPAIGN_BENCH_TRACE"))
         std::sscanf(trace, "%d-%d", &traced[0], &traced[1]);
@@ -151,7 +154,6 @@ int Balance(int seeds) {
         std::printf("| %d-%d | %d | %d | %d | %d | %d of %zu%s | %d |\n", key.first, key.second, row.iGoal,
                     row.iExpert, Median(row.funds), best, won, row.funds.size(), enough ? "" : " (too few)", expert);
     }
-    // CAMPAIGN_BENCH_CSV names a file for every play's funds, a day a line.
     if (const char* csv = std::getenv("CAMPAIGN_BENCH_CSV")) {
         std::ofstream out(csv);
         for (const auto& [key, row] : rows) {

@@ -29,6 +29,7 @@
 #include "engine/sound/SoundStream.h"
 #include "engine/sprite/InputHandler.h"
 #include "engine/sprite/ResourceLookup.h"
+#include "engine/sprite/Sprite.h"
 #include "engine/sprite/TaskRender.h"
 #include "platform/SdlSystem.h"
 #include "tests/engine/io/SaveFolder.h"
@@ -162,6 +163,12 @@ public:
     void Click(float x, float y) {
         Post(ZQ2::MESSAGE_MOUSE_LEFT_DOWN, new ZQ2::MouseMessageData(x, y, 0, false));
         Post(ZQ2::MESSAGE_MOUSE_LEFT_UP, new ZQ2::MouseMessageData(x, y, 0, false));
+    }
+    // The pointer moved to the middle of the sprite's picture and clicked there.
+    void ClickMiddle(ZQ2::Sprite& sprite) {
+        const ZQ2::Point_t<float> at = sprite.ToGlobal(sprite.GetWidth() * 0.5f, sprite.GetHeight() * 0.5f);
+        Post(ZQ2::MESSAGE_MOUSE_MOVED, new ZQ2::MouseMessageData(at.x, at.y, 0, false));
+        Click(at.x, at.y);
     }
     void Key(unsigned long character, ZQ2::eSysKey key) {
         Post(ZQ2::MESSAGE_KEY_DOWN, new ZQ2::KeyboardMessageData(character, key));

@@ -209,10 +209,14 @@ private:
     void SeedTheDay() {
         const int country = DelvorMain::m_nCurCountry;
         const int day = DelvorMain::m_nCurDay;
-        int attempt = 0;
-        for (const DayPlay& earlier : m_Days)
-            attempt += earlier.iCountry == country && earlier.iDay == day;
+        const int attempt = PlaysOf(country, day);
         ZQ2::Random::Instance()->SetSeed(m_iSeed * 1000003u + static_cast<unsigned>(country * 1000 + day * 50 + attempt));
+    }
+    int PlaysOf(int country, int day) const {
+        int plays = 0;
+        for (const DayPlay& earlier : m_Days)
+            plays += earlier.iCountry == country && earlier.iDay == day;
+        return plays;
     }
 
     void Entered(ZQ2::Scene* scene) {
@@ -250,8 +254,7 @@ private:
         play.iExpert = level->GetVariables().iPointsExpert;
         play.bWon = level->ExceededGoal();
         play.iFrames = m_iSceneFrames;
-        for (const DayPlay& earlier : m_Days)
-            play.iAttempt += earlier.iCountry == play.iCountry && earlier.iDay == play.iDay;
+        play.iAttempt = PlaysOf(play.iCountry, play.iDay);
         m_Days.push_back(play);
         if (m_OnDayEnd)
             m_OnDayEnd(play);
@@ -295,9 +298,7 @@ private:
         auto* sprite = ZQ2::DynamicCast<ZQ2::Sprite>(node);
         if (!sprite || !sprite->IsVisible())
             return false;
-        const ZQ2::Point_t<float> at = sprite->ToGlobal(sprite->GetWidth() * 0.5f, sprite->GetHeight() * 0.5f);
-        m_Game.Post(ZQ2::MESSAGE_MOUSE_MOVED, new ZQ2::MouseMessageData(at.x, at.y, 0, false));
-        m_Game.Click(at.x, at.y);
+        m_Game.ClickMiddle(*sprite);
         return true;
     }
 

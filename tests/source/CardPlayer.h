@@ -82,9 +82,7 @@ private:
 
     // In the middle of the card's back, where a player's click lands.
     void Click(AppHarness& game, int cell) const {
-        ZQ2::Sprite* back = m_pBoard->GetCardBack(cell % m_pBoard->GetColumns(), cell / m_pBoard->GetColumns());
-        const ZQ2::Point_t<float> at = back->ToGlobal(back->GetWidth() * 0.5f, back->GetHeight() * 0.5f);
-        game.Click(at.x, at.y);
+        game.ClickMiddle(*m_pBoard->GetCardBack(cell % m_pBoard->GetColumns(), cell / m_pBoard->GetColumns()));
     }
 
     DialogMiniGame* m_pBoard = nullptr;

@@ -31,50 +31,9 @@
 #include "source/scenes/Tutorial.h"
 #include "tests/source/AppHarness.h"
 #include "tests/source/CardPlayer.h"
+#include "tests/source/NodeQueries.h"
 
 namespace gametest {
-
-template <class T>
-void CollectNodes(ZQ2::GameNode* node, std::vector<T*>& found) {
-    for (ZQ2::GameNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
-        if (T* t = ZQ2::DynamicCast<T>(child))
-            found.push_back(t);
-        CollectNodes(child, found);
-    }
-}
-
-// A point on the object where a click lands on it, in game coordinates:
-// the middle of the part of its picture that answers IsInside (a figure's
-// position is its foot, not its corner).
-inline bool PointOn(ClickObject* object, float& x, float& y) {
-    const float w = std::max(object->GetWidth(), 8.0f);
-    const float h = std::max(object->GetHeight(), 8.0f);
-    float sx = 0;
-    float sy = 0;
-    int n = 0;
-    ZQ2::Point_t<float> any;
-    for (float ly = -h; ly <= 2 * h; ly += h / 8) {
-        for (float lx = -w; lx <= 2 * w; lx += w / 8) {
-            const ZQ2::Point_t<float> p = object->ToGlobal(lx, ly);
-            if (!object->IsInside(p.x, p.y))
-                continue;
-            sx += p.x;
-            sy += p.y;
-            any = p;
-            ++n;
-        }
-    }
-    if (n == 0)
-        return false;
-    x = sx / n;
-    y = sy / n;
-    if (object->IsInside(x, y))
-        return true;
-    // An outline bent round its middle: any point inside will do.
-    x = any.x;
-    y = any.y;
-    return true;
-}
 
 class ScriptedPlayer {
 public:
@@ -135,10 +94,8 @@ public:
     bool ClickNoteAway() {
         if (m_pLevel->GetTutorialVisibleState() != Tutorial::PHASE_SHOWN)
             return false;
-        Tutorial* note = m_pLevel->GetTutorial();
-        m_Game.Click(note->GetScreenX() + note->GetWidth() * 0.5f, note->GetScreenY() + note->GetHeight() * 0.5f);
+        m_Game.ClickMiddle(*m_pLevel->GetTutorial());
         m_iDialogsFrom = m_iFrame + DIALOG_PAUSE;
-        ++m_iNotes;
         return true;
     }
 
@@ -166,11 +123,8 @@ public:
     int m_iDrags = 0;
     int m_iFeeds = 0;
     int m_iBonkClicks = 0;
-    int m_iHourglasses = 0;
-    int m_iNotes = 0;
     int m_iTutorialNos = 0;
     int m_iPurchases = 0;
-    int m_iThrownAway = 0;
     int m_aiDeliveries[2] = {0, 0};
     const CardPlayer& Cards() const { return m_Cards; }
 
@@ -188,9 +142,7 @@ private:
         auto* sprite = ZQ2::DynamicCast<ZQ2::Sprite>(button);
         if (!sprite)
             return false;
-        const ZQ2::Point_t<float> at = sprite->ToGlobal(sprite->GetWidth() * 0.5f, sprite->GetHeight() * 0.5f);
-        m_Game.Post(ZQ2::MESSAGE_MOUSE_MOVED, new ZQ2::MouseMessageData(at.x, at.y, 0, false));
-        m_Game.Click(at.x, at.y);
+        m_Game.ClickMiddle(*sprite);
         m_iDialogsFrom = m_iFrame + DIALOG_PAUSE;
         return true;
     }
@@ -266,9 +218,7 @@ private:
             return false;
         if (clock->GetElapsedTime() * 3 < m_pLevel->GetVariables().iTotalSeconds * 1000 * 2)
             return false;
-        const ZQ2::Point_t<float> at = button->ToGlobal(button->GetWidth() * 0.5f, button->GetHeight() * 0.5f);
-        m_Game.Click(at.x, at.y);
-        ++m_iHourglasses;
+        m_Game.ClickMiddle(*button);
         return true;
     }
 
@@ -314,21 +264,22 @@ private:
                : code == Vuru::REQUEST_BRUSH ? DelvorItem::TYPE_BRUSH
                                              : DelvorItem::TYPE_BOTTLE;
     }
-    bool Holds(Dovidi* dovidi, int type) const {
+    // Whether Dovidi holds what answers the request, by the game's own rule.
+    static bool Holds(Dovidi* dovidi, int code) {
         for (int hand = 0; hand < DelvorBoss::MAX_ITEMS; ++hand) {
             ClickObject* item = dovidi->GetItemInHand(hand);
-            if (item && DelvorItem::GetTypeFromName(item->GetName()) == type)
+            if (item && item->MatchesRequest(code, -1))
                 return true;
         }
         return false;
     }
 
-    bool HoldsEverythingFor(Vuru* vuru, Dovidi* dovidi) const {
+    static bool HoldsEverythingFor(Vuru* vuru, Dovidi* dovidi) {
         int first = 0;
         int second = 0;
         vuru->GetVuruRequests(first, second);
         for (int code : {first, second})
-            if (code != 0 && !Holds(dovidi, ToolFor(code)))
+            if (code != 0 && !Holds(dovidi, code))
                 return false;
         return first != 0 || second != 0;
     }
@@ -365,7 +316,7 @@ private:
         const int count = vuru->GetVuruRequests(first, second);
         std::vector<DelvorItem*> fetch;
         for (int code : {first, second}) {
-            if (code == 0 || Holds(dovidi, ToolFor(code)))
+            if (code == 0 || Holds(dovidi, code))
                 continue;
             DelvorItem* tool = Item(ToolFor(code));
             if (!tool)
@@ -403,7 +354,6 @@ private:
             if (!item->IsBin())
                 continue;
             Click(item);
-            ++m_iThrownAway;
             return true;
         }
         return false;
@@ -411,6 +361,8 @@ private:
 
     // Whether anything in Dovidi's hands answers a need or Vuru's request.
     bool Wanted(Dovidi* dovidi) {
+        Vuru* vuru = m_pLevel->GetVuru();
+        const bool vuruWaits = vuru->GetVuruState() == Vuru::VURU_WAITING_FOR_TOOLS;
         for (int hand = 0; hand < DelvorBoss::MAX_ITEMS; ++hand) {
             ClickObject* item = dovidi->GetItemInHand(hand);
             if (!item)
@@ -418,12 +370,8 @@ private:
             for (const auto& w : m_pLevel->GetWorkers())
                 if (w->DoesWorkerNeedItem(item))
                     return true;
-            int first = 0;
-            int second = 0;
-            m_pLevel->GetVuru()->GetVuruRequests(first, second);
-            const int type = DelvorItem::GetTypeFromName(item->GetName());
-            if (m_pLevel->GetVuru()->GetVuruState() == Vuru::VURU_WAITING_FOR_TOOLS &&
-                ((first && ToolFor(first) == type) || (second && ToolFor(second) == type)))
+            int request = 0;
+            if (vuruWaits && vuru->DoesVuruNeedItem(item, request))
                 return true;
         }
         return false;

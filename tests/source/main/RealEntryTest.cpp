@@ -11,6 +11,7 @@
 #include "source/scenes/SceneGame.h"
 #include "tests/engine/io/SaveFolder.h"
 #include "tests/source/AppHarness.h"
+#include "tests/source/NodeQueries.h"
 
 using gametest::AppHarness;
 
@@ -25,14 +26,6 @@ protected:
             GTEST_SKIP() << "the save folder was fixed before this test could redirect it";
     }
 };
-
-void CollectHoles(ZQ2::GameNode* node, std::vector<DelvorHole*>& found) {
-    for (ZQ2::GameNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) {
-        if (auto* hole = ZQ2::DynamicCast<DelvorHole>(child))
-            found.push_back(hole);
-        CollectHoles(child, found);
-    }
-}
 
 }  // namespace
 
@@ -63,7 +56,7 @@ TEST_F(RealEntry, HolesOfALevelEnteredThroughATransitionHaveTheirDepth) {
     DelvorMain::StartScene("LEVEL1_1");
     ASSERT_GE(game.StepUntil([&] { return level->GetGameState() == SceneGame::STATE_START_DIALOG; }, 3000), 0);
     std::vector<DelvorHole*> holes;
-    CollectHoles(level, holes);
+    gametest::CollectNodes(level, holes);
     int started = 0;
     for (DelvorHole* hole : holes) {
         if (hole->GetHoleState() == DelvorHole::HOLE_INACTIVE)

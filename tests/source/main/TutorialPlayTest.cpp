@@ -26,6 +26,7 @@
 #include "tests/engine/io/SaveFolder.h"
 #include "tests/source/AppHarness.h"
 #include "tests/source/GameTestSupport.h"
+#include "tests/source/NodeQueries.h"
 
 using gametest::AppHarness;
 
@@ -85,44 +86,7 @@ protected:
     }
 };
 
-// A point of the sprite that takes clicks: the middle of the part of the
-// area around its position that answers IsInside (a figure's position is
-// its foot, not its corner).
-bool PointOn(ZQ2::Sprite* sprite, float& x, float& y) {
-    const float w = std::max(sprite->GetWidth(), 8.0f);
-    const float h = std::max(sprite->GetHeight(), 8.0f);
-    float sx = 0.0f;
-    float sy = 0.0f;
-    int count = 0;
-    for (float ly = -h; ly < 2.0f * h; ly += h / 10.0f) {
-        for (float lx = -w; lx < 2.0f * w; lx += w / 10.0f) {
-            const float px = sprite->GetScreenX() + lx;
-            const float py = sprite->GetScreenY() + ly;
-            if (sprite->IsInside(px, py)) {
-                sx += px;
-                sy += py;
-                ++count;
-            }
-        }
-    }
-    if (count == 0)
-        return false;
-    x = sx / static_cast<float>(count);
-    y = sy / static_cast<float>(count);
-    if (sprite->IsInside(x, y))
-        return true;
-    // A ring-shaped outline: any point of it.
-    for (float ly = -h; ly < 2.0f * h; ly += h / 10.0f) {
-        for (float lx = -w; lx < 2.0f * w; lx += w / 10.0f) {
-            if (sprite->IsInside(sprite->GetScreenX() + lx, sprite->GetScreenY() + ly)) {
-                x = sprite->GetScreenX() + lx;
-                y = sprite->GetScreenY() + ly;
-                return true;
-            }
-        }
-    }
-    return false;
-}
+using gametest::PointOn;
 
 // The lessons and the site as the player sees them.
 class Site {
