@@ -25,12 +25,6 @@ bool GainsFit(const AUSND_MIXGAINS& g)
            g.average <= 32767;
 }
 
-// Two 16-bit values packed into one 32-bit lane, low first.
-inline uint32_t Pack(int32_t low, int32_t high)
-{
-    return static_cast<uint16_t>(low) | static_cast<uint32_t>(static_cast<uint16_t>(high)) << 16;
-}
-
 // ---------------------------------------------------------------- SSE2
 
 // Interpolation weights of four positions whose low words are `lo`: each lane
@@ -50,52 +44,123 @@ inline __m128i Interpolate(__m128i pairs, __m128i weights)
     return _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, weights), current), 15);
 }
 
+// The reads below load the source values one by one and put them together
+// in registers: written to memory one by one and loaded as one vector, they
+// would stall each vector load for longer than the scalar kernel takes over
+// the same frames.
+template <typename U>
+inline U Load(const void* at)
+{
+    U value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+inline __m128i Lanes(int32_t a, int32_t b, int32_t c, int32_t d)
+{
+    return _mm_unpacklo_epi64(_mm_unpacklo_epi32(_mm_cvtsi32_si128(a), _mm_cvtsi32_si128(b)),
+                              _mm_unpacklo_epi32(_mm_cvtsi32_si128(c), _mm_cvtsi32_si128(d)));
+}
+
+// Bytes as sign-extended 16-bit values: the low eight, or the high eight.
+inline __m128i WidenLow(__m128i bytes)
+{
+    return _mm_srai_epi16(_mm_unpacklo_epi8(bytes, bytes), 8);
+}
+
+inline __m128i WidenHigh(__m128i bytes)
+{
+    return _mm_srai_epi16(_mm_unpackhi_epi8(bytes, bytes), 8);
+}
+
+// Four (current, next) pairs of a mono source as 32-bit lanes, current low.
+inline __m128i MonoPairs(const int8_t* data, const int64_t* at)
+{
+    // The two bytes at each position, two positions to a 32-bit word.
+    const auto twice = [&](int k) {
+        const uint32_t first = Load<uint16_t>(data + at[k]);
+        const uint32_t second = Load<uint16_t>(data + at[k + 1]);
+        return static_cast<int32_t>(first | second << 16);
+    };
+    return WidenLow(_mm_unpacklo_epi32(_mm_cvtsi32_si128(twice(0)), _mm_cvtsi32_si128(twice(2))));
+}
+
+inline __m128i MonoPairs(const int16_t* data, const int64_t* at)
+{
+    return Lanes(Load<int32_t>(data + at[0]), Load<int32_t>(data + at[1]), Load<int32_t>(data + at[2]),
+                 Load<int32_t>(data + at[3]));
+}
+
+// Two frames of a stereo source with the frames after them (l r l' r' each)
+// as 16-bit values: frames at[k] and at[k + 1].
+inline __m128i StereoQuads(const int16_t* data, const int64_t* at, int k)
+{
+    return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + 2 * at[k])),
+                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + 2 * at[k + 1])));
+}
+
+// The (current, next) pairs of four frames of a stereo source as lanes
+// l0 r0 l1 r1 (in `first`) and l2 r2 l3 r3 (in `second`).
+inline void StereoPairs(const int8_t* data, const int64_t* at, __m128i& first, __m128i& second)
+{
+    const __m128i quads = Lanes(Load<int32_t>(data + 2 * at[0]), Load<int32_t>(data + 2 * at[1]),
+                                Load<int32_t>(data + 2 * at[2]), Load<int32_t>(data + 2 * at[3]));
+    first = WidenLow(quads);
+    second = WidenHigh(quads);
+}
+
+inline void StereoPairs(const int16_t* data, const int64_t* at, __m128i& first, __m128i& second)
+{
+    first = StereoQuads(data, at, 0);
+    second = StereoQuads(data, at, 2);
+}
+
+// l r l' r' to l l' r r' in each frame.
+inline __m128i PairUp(__m128i quads)
+{
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(quads, 0xD8), 0xD8);
+}
+
+// Lanes 0 and 2 of a and of b, then lanes 1 and 3 of each.
+inline __m128i Evens(__m128i a, __m128i b)
+{
+    return _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), _MM_SHUFFLE(2, 0, 2, 0)));
+}
+
+inline __m128i Odds(__m128i a, __m128i b)
+{
+    return _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(a), _mm_castsi128_ps(b), _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
 // Four source frames at p, p + step, ... as int32 lanes of left and right.
 template <typename T, bool kStereoSrc, bool kInterp>
 inline void Read4(const T* data, int64_t p, int64_t step, __m128i weights, __m128i& l, __m128i& r)
 {
-    int64_t at[4];
-    for (int k = 0; k < 4; ++k)
-        at[k] = (p + k * step) >> 32;
+    const int64_t at[4] = {p >> 32, (p + step) >> 32, (p + 2 * step) >> 32, (p + 3 * step) >> 32};
     if (!kInterp)
     {
         if (kStereoSrc)
         {
-            l = _mm_setr_epi32(data[2 * at[0]], data[2 * at[1]], data[2 * at[2]], data[2 * at[3]]);
-            r = _mm_setr_epi32(data[2 * at[0] + 1], data[2 * at[1] + 1], data[2 * at[2] + 1], data[2 * at[3] + 1]);
+            l = Lanes(data[2 * at[0]], data[2 * at[1]], data[2 * at[2]], data[2 * at[3]]);
+            r = Lanes(data[2 * at[0] + 1], data[2 * at[1] + 1], data[2 * at[2] + 1], data[2 * at[3] + 1]);
             return;
         }
-        l = _mm_setr_epi32(data[at[0]], data[at[1]], data[at[2]], data[at[3]]);
+        l = Lanes(data[at[0]], data[at[1]], data[at[2]], data[at[3]]);
         r = l;
         return;
     }
     if (kStereoSrc)
     {
-        uint32_t lp[4];
-        uint32_t rp[4];
-        for (int k = 0; k < 4; ++k)
-        {
-            const T* f = data + 2 * at[k];
-            lp[k] = Pack(f[0], f[2]);
-            rp[k] = Pack(f[1], f[3]);
-        }
-        l = Interpolate(_mm_setr_epi32(static_cast<int>(lp[0]), static_cast<int>(lp[1]), static_cast<int>(lp[2]),
-                                       static_cast<int>(lp[3])),
-                        weights);
-        r = Interpolate(_mm_setr_epi32(static_cast<int>(rp[0]), static_cast<int>(rp[1]), static_cast<int>(rp[2]),
-                                       static_cast<int>(rp[3])),
-                        weights);
+        __m128i first;
+        __m128i second;
+        StereoPairs(data, at, first, second);
+        const __m128i a = Interpolate(PairUp(first), _mm_shuffle_epi32(weights, _MM_SHUFFLE(1, 1, 0, 0)));
+        const __m128i b = Interpolate(PairUp(second), _mm_shuffle_epi32(weights, _MM_SHUFFLE(3, 3, 2, 2)));
+        l = Evens(a, b);
+        r = Odds(a, b);
         return;
     }
-    uint32_t pairs[4];
-    for (int k = 0; k < 4; ++k)
-    {
-        if (sizeof(T) == 2)
-            std::memcpy(&pairs[k], data + at[k], 4);
-        else
-            pairs[k] = Pack(data[at[k]], data[at[k] + 1]);
-    }
-    l = Interpolate(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs)), weights);
+    l = Interpolate(MonoPairs(data, at), weights);
     r = l;
 }
 
@@ -169,18 +234,19 @@ struct Positions8
     __m256i lo;
 };
 
+// Built in registers, as the SSE2 lanes are: words stored one by one and
+// loaded as a vector would stall each call.
 AUSND_TARGET_AVX2 inline Positions8 FirstPositions(int64_t p, int64_t step)
 {
-    int32_t hi[8];
-    uint32_t lo[8];
-    for (int k = 0; k < 8; ++k)
-    {
-        const uint64_t at = static_cast<uint64_t>(p + k * step);
-        hi[k] = static_cast<int32_t>(at >> 32);
-        lo[k] = static_cast<uint32_t>(at);
-    }
-    return Positions8{_mm256_loadu_si256(reinterpret_cast<const __m256i*>(hi)),
-                      _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lo))};
+    const __m256i first = _mm256_setr_epi64x(p, p + step, p + 2 * step, p + 3 * step);
+    const __m256 a = _mm256_castsi256_ps(first);
+    const __m256 b = _mm256_castsi256_ps(_mm256_add_epi64(first, _mm256_set1_epi64x(4 * step)));
+    // Each 128-bit half picks its own words, giving positions 0 1 4 5 | 2 3 6 7;
+    // the permute puts them in order.
+    const __m256i hi = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+    const __m256i lo = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+    return Positions8{_mm256_permute4x64_epi64(hi, _MM_SHUFFLE(3, 1, 2, 0)),
+                      _mm256_permute4x64_epi64(lo, _MM_SHUFFLE(3, 1, 2, 0))};
 }
 
 AUSND_TARGET_AVX2 inline void Advance(Positions8& at, __m256i stepHi, __m256i stepLo)
@@ -236,7 +302,8 @@ AUSND_TARGET_AVX2 void MixRunAvx2(int32_t* out, const void* src, int64_t& pos, i
 {
     // Gathers index with signed 32-bit lanes; far positions take the SSE2 kernel.
     const int64_t last = pos + static_cast<int64_t>(count) * step;
-    if (!GainsFit(g) || pos < 0 || last < 0 || (pos >> 32) >= (int64_t{1} << 29) || (last >> 32) >= (int64_t{1} << 29))
+    const int64_t far = int64_t{1} << 29;
+    if (!GainsFit(g) || pos < 0 || last < 0 || (pos >> 32) >= far || (last >> 32) >= far)
         return MixRunSse2<int16_t, kStereoSrc, true, kStereoOut>(out, src, pos, step, count, g);
     const int16_t* data = static_cast<const int16_t*>(src);
     int64_t p = pos;
