@@ -25,6 +25,12 @@ bool GainsFit(const AUSND_MIXGAINS& g)
            g.average <= 32767;
 }
 
+// Runs shorter than these lose more to a kernel's set-up than its vectors
+// gain (the tracker's short loops at high pitches make many): they take the
+// next narrower kernel.
+const int kSse2MinRun = 8;
+const int kAvx2MinRun = 32;
+
 // ---------------------------------------------------------------- SSE2
 
 // Interpolation weights of four positions whose low words are `lo`: each lane
@@ -180,7 +186,7 @@ inline void AddTo(int32_t* out, __m128i v)
 template <typename T, bool kStereoSrc, bool kInterp, bool kStereoOut>
 void MixRunSse2(int32_t* out, const void* src, int64_t& pos, int64_t step, int count, const AUSND_MIXGAINS& g)
 {
-    if (!GainsFit(g))
+    if (count < kSse2MinRun || !GainsFit(g))
         return MixRun<T, kStereoSrc, kInterp, kStereoOut>(out, src, pos, step, count, g);
     const T* data = static_cast<const T*>(src);
     int64_t p = pos;
@@ -303,7 +309,7 @@ AUSND_TARGET_AVX2 void MixRunAvx2(int32_t* out, const void* src, int64_t& pos, i
     // Gathers index with signed 32-bit lanes; far positions take the SSE2 kernel.
     const int64_t last = pos + static_cast<int64_t>(count) * step;
     const int64_t far = int64_t{1} << 29;
-    if (!GainsFit(g) || pos < 0 || last < 0 || (pos >> 32) >= far || (last >> 32) >= far)
+    if (count < kAvx2MinRun || !GainsFit(g) || pos < 0 || last < 0 || (pos >> 32) >= far || (last >> 32) >= far)
         return MixRunSse2<int16_t, kStereoSrc, true, kStereoOut>(out, src, pos, step, count, g);
     const int16_t* data = static_cast<const int16_t*>(src);
     int64_t p = pos;
