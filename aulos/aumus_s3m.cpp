@@ -221,9 +221,10 @@ bool AUMUS_LoadS3M(AUMUS_SONG* song, AUMUS_Reader& file)
     for (int c = 0; c < 64; ++c)
         song->defaultvolume[c] = 64;
     song->numinstruments = 0;
-    // Patterns the order list names beyond the stored ones are empty.
-    const int patterncount = std::max(patterns, highest + 1);
-    if (!AUMUS_AllocChannels(song, channels) || !AUMUS_AllocPatterns(song, std::max(patterncount, 1)) ||
+    // The song has the patterns its orders name: stored patterns no order
+    // plays are left out, and those named beyond the stored ones are empty.
+    const int patterncount = highest + 1;
+    if (!AUMUS_AllocChannels(song, channels) || !AUMUS_AllocPatterns(song, patterncount) ||
         !AUMUS_AllocSamples(song, instruments))
         return false;
     AUMUS_PLAYER* player = AUMUS_Player_Create(song, 0);
@@ -240,7 +241,7 @@ bool AUMUS_LoadS3M(AUMUS_SONG* song, AUMUS_Reader& file)
         if (!LoadSample(song, player, file, i, insptr[static_cast<size_t>(i)], ffi == 1))
             return false;
     }
-    for (int p = 0; p < std::max(patterncount, 1); ++p)
+    for (int p = 0; p < patterncount; ++p)
     {
         const uint32_t offset = p < patterns ? patptr[static_cast<size_t>(p)] : 0;
         if (!LoadPattern(song, file, p, offset, channelmap))

@@ -114,6 +114,22 @@ TEST_F(MusicTest, S3mOrderMarkersAndMissingPatternsAreHandled)
     EXPECT_TRUE(AUMUS_IsPlaying(song));
 }
 
+// Stored patterns that no order plays are not the song's: it has the highest
+// pattern its orders name, plus one, as libxmp counts them too.
+TEST_F(MusicTest, S3mPatternsNoOrderPlaysAreNotCounted)
+{
+    ModuleSong s = S3MSong();
+    s.AddPatterns(3);
+    s.orders = {1, 254, 0, 2, 255};
+    const std::vector<uint8_t> bytes = WriteS3M(s);
+    AUMUS_SONG* song = Load(bytes);
+    ASSERT_NE(song, nullptr);
+    EXPECT_EQ(AUMUS_GetNumPatterns(song), 3);
+    XmpReference xmp(bytes);
+    ASSERT_TRUE(xmp.Loaded());
+    EXPECT_EQ(AUMUS_GetNumPatterns(song), xmp.Module().pat);
+}
+
 namespace
 {
 // Where the writer put a pattern's or a sample header's parapointer.
