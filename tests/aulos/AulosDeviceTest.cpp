@@ -258,7 +258,9 @@ TEST_F(AulosDevice, CallsOnTheOwnerThreadStartFromNoError)
         {"GetMemoryStats", [&] { AUSND_GetMemoryStats(&current, &peak); }},
         {"File_SetCallbacks", [] { AUSND_File_SetCallbacks(nullptr, nullptr, nullptr, nullptr, nullptr); }},
         {"3D_Listener_GetAttributes",
-         [&] { AUSND_3D_Listener_GetAttributes(listener, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); }},
+         [&] {
+             AUSND_3D_Listener_GetAttributes(listener, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+         }},
         {"3D_Listener_SetCurrent", [] { AUSND_3D_Listener_SetCurrent(0, 1); }},
         {"3D_SetDopplerFactor", [] { AUSND_3D_SetDopplerFactor(1.0f); }},
         {"3D_SetDistanceFactor", [] { AUSND_3D_SetDistanceFactor(1.0f); }},
