@@ -901,6 +901,7 @@ bool AUMUS_StopSong(AUMUS_SONG* song)
 
 void AUMUS_StopAllSongs()
 {
+    AUSND_ClearErrorOnOwner();
     AUSND_Device* dev = Dev();
     std::lock_guard<std::recursive_mutex> guard(dev->unitlock);
     for (AUSND_LINK* link = dev->songring.next; link && link != &dev->songring; link = link->next)
@@ -1036,6 +1037,7 @@ int AUMUS_SetUserData(AUMUS_SONG* song, unsigned int userdata)
 
 bool AUMUS_SetReverb()
 {
+    AUSND_ClearErrorOnOwner();
     return false;
 }
 
@@ -1046,6 +1048,7 @@ const char* AUMUS_GetName(AUMUS_SONG* song)
 
 int AUMUS_GetType(AUMUS_SONG* song)
 {
+    AUSND_ClearErrorOnOwner();
     return song && song->ready ? song->type : 0;
 }
 
@@ -1071,6 +1074,7 @@ int AUMUS_GetNumOrders(AUMUS_SONG* song)
 
 int AUMUS_GetNumPatterns(AUMUS_SONG* song)
 {
+    AUSND_ClearErrorOnOwner();
     return song && song->ready ? song->numpatterns : 0;
 }
 

@@ -225,45 +225,19 @@ uint8_t Note(uint8_t b)
     return AUMUS_NOTE_FADE;
 }
 
-// First pass: the rows of a pattern and the highest channel it uses.
-bool ScanPattern(AUMUS_Reader& file, uint32_t offset, int& rows, int& channels)
+bool LoadPattern(AUMUS_SONG* song, AUMUS_Reader& file, int index, uint32_t offset)
 {
-    rows = 64;
     if (offset == 0)
-        return true;
+        return AUMUS_AllocPattern(song, index, 64);
     if (!file.Seek(offset) || !file.Has(8))
         return Bad();
     const uint32_t length = file.U16LE();
-    rows = file.U16LE();
+    const int rows = file.U16LE();
     if (rows < 1 || rows > 200)
         return Bad();
     file.Skip(4);
-    const uint32_t end = std::min(file.Size(), file.Tell() + length);
-    uint8_t lastmask[64] = {};
-    while (file.Tell() < end)
-    {
-        const uint8_t var = file.U8();
-        if (var == 0)
-            continue;
-        const int ch = (var - 1) & 63;
-        uint8_t mask = lastmask[ch];
-        if (var & 128)
-            mask = lastmask[ch] = file.U8();
-        channels = std::max(channels, ch + 1);
-        file.Skip(((mask & 1) ? 1 : 0) + ((mask & 2) ? 1 : 0) + ((mask & 4) ? 1 : 0) + ((mask & 8) ? 2 : 0));
-    }
-    return true;
-}
-
-bool LoadPattern(AUMUS_SONG* song, AUMUS_Reader& file, int index, uint32_t offset, int rows)
-{
     if (!AUMUS_AllocPattern(song, index, rows))
         return false;
-    if (offset == 0)
-        return true;
-    file.Seek(offset);
-    const uint32_t length = file.U16LE();
-    file.Skip(6);
     const uint32_t end = std::min(file.Size(), file.Tell() + length);
     uint8_t lastmask[64] = {};
     uint8_t last[64][AUMUS_CELLSIZE] = {};
@@ -294,8 +268,6 @@ bool LoadPattern(AUMUS_SONG* song, AUMUS_Reader& file, int index, uint32_t offse
             remembered[3] = command <= 26 ? kEffects[command] : static_cast<uint8_t>(FX_NONE);
             remembered[4] = file.U8();
         }
-        if (ch >= song->numchannels)
-            continue;
         uint8_t* cell = cells + (static_cast<size_t>(row) * song->numchannels + ch) * AUMUS_CELLSIZE;
         if (mask & (1 | 16))
             cell[0] = remembered[0];
@@ -371,13 +343,6 @@ bool AUMUS_LoadIT(AUMUS_SONG* song, AUMUS_Reader& file)
     for (int i = 0; i < orders; ++i)
         highest = std::max<int>(highest, song->orderlist[i]);
     const int patterncount = std::max(patterns, highest + 1);
-    std::vector<int> rows(static_cast<size_t>(patterncount), 64);
-    int channels = 1;
-    for (int p = 0; p < patterns; ++p)
-    {
-        if (!ScanPattern(file, patptr[static_cast<size_t>(p)], rows[static_cast<size_t>(p)], channels))
-            return false;
-    }
 
     song->type = AUMUS_TYPE_IT;
     song->numorders = orders;
@@ -391,7 +356,8 @@ bool AUMUS_LoadIT(AUMUS_SONG* song, AUMUS_Reader& file)
         song->defaultpan[c] = static_cast<uint8_t>(std::min((pans[c] & 0x7F) > 64 ? 128 : (pans[c] & 0x7F) * 4, 255));
         song->defaultvolume[c] = static_cast<uint8_t>(std::min<int>(volumes[c], 64));
     }
-    if (!AUMUS_AllocChannels(song, channels) || !AUMUS_AllocPatterns(song, patterncount) ||
+    // Every IT song has the format's 64 channels, used or not.
+    if (!AUMUS_AllocChannels(song, 64) || !AUMUS_AllocPatterns(song, patterncount) ||
         !AUMUS_AllocSamples(song, samples))
         return false;
     const bool instrumentmode = (flags & IT_INSTRUMENTS) && instruments > 0;
@@ -421,7 +387,7 @@ bool AUMUS_LoadIT(AUMUS_SONG* song, AUMUS_Reader& file)
     for (int p = 0; p < patterncount; ++p)
     {
         const uint32_t offset = p < patterns ? patptr[static_cast<size_t>(p)] : 0;
-        if (!LoadPattern(song, file, p, offset, rows[static_cast<size_t>(p)]))
+        if (!LoadPattern(song, file, p, offset))
             return false;
     }
     AUMUS_RemapJumps(song, FX_JUMP, playedbefore.data(), std::min(ordercount, 256));

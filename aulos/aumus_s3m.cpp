@@ -39,10 +39,9 @@ bool LoadPattern(AUMUS_SONG* song, AUMUS_Reader& file, int index, uint32_t offse
 {
     if (!AUMUS_AllocPattern(song, index, 64))
         return false;
-    if (offset == 0)
-        return true; // an empty pattern
-    if (!file.Seek(offset) || !file.Has(2))
-        return Bad();
+    // No pointer, or one past the end of a file cut short: the pattern is silent.
+    if (offset == 0 || !file.Seek(offset) || !file.Has(2))
+        return true;
     const uint32_t packed = file.U16LE();
     const uint32_t end = std::min(file.Size(), file.Tell() + packed);
     uint8_t* cells = song->patterns[index].cells;
@@ -68,8 +67,11 @@ bool LoadPattern(AUMUS_SONG* song, AUMUS_Reader& file, int index, uint32_t offse
             cell[3] = command <= 26 ? kEffects[command] : static_cast<uint8_t>(FX_NONE);
             cell[4] = file.U8();
         }
+        // Old trackers wrote packed lengths short of the data and left junk
+        // in the padding: a cell that runs past the end is not the pattern's,
+        // and the rows after it stay silent.
         if (file.Tell() > end)
-            return Bad();
+            break;
         const int channel = channelmap[what & 31];
         if (channel >= 0)
             std::memcpy(cells + (static_cast<size_t>(row) * song->numchannels + channel) * AUMUS_CELLSIZE, cell,
@@ -84,8 +86,8 @@ bool LoadSample(AUMUS_SONG* song, AUMUS_PLAYER* player, AUMUS_Reader& file, int 
     AUMUS_SAMPLEINFO& info = player->sampleinfo[index];
     info.defpan = -1;
     info.globalvolume = 64;
-    if (!file.Seek(offset) || !file.Has(80))
-        return Bad();
+    // A header the file ends in reads as zeros past the end: no data, silence.
+    file.Seek(offset);
     const uint8_t type = file.U8();
     file.Skip(12);
     const uint32_t hi = file.U8();
@@ -219,9 +221,10 @@ bool AUMUS_LoadS3M(AUMUS_SONG* song, AUMUS_Reader& file)
     for (int c = 0; c < 64; ++c)
         song->defaultvolume[c] = 64;
     song->numinstruments = 0;
-    // Patterns the order list names beyond the stored ones are empty.
-    const int patterncount = std::max(patterns, highest + 1);
-    if (!AUMUS_AllocChannels(song, channels) || !AUMUS_AllocPatterns(song, std::max(patterncount, 1)) ||
+    // The song has the patterns its orders name: stored patterns no order
+    // plays are left out, and those named beyond the stored ones are empty.
+    const int patterncount = highest + 1;
+    if (!AUMUS_AllocChannels(song, channels) || !AUMUS_AllocPatterns(song, patterncount) ||
         !AUMUS_AllocSamples(song, instruments))
         return false;
     AUMUS_PLAYER* player = AUMUS_Player_Create(song, 0);
@@ -238,7 +241,7 @@ bool AUMUS_LoadS3M(AUMUS_SONG* song, AUMUS_Reader& file)
         if (!LoadSample(song, player, file, i, insptr[static_cast<size_t>(i)], ffi == 1))
             return false;
     }
-    for (int p = 0; p < std::max(patterncount, 1); ++p)
+    for (int p = 0; p < patterncount; ++p)
     {
         const uint32_t offset = p < patterns ? patptr[static_cast<size_t>(p)] : 0;
         if (!LoadPattern(song, file, p, offset, channelmap))

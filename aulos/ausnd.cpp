@@ -681,11 +681,13 @@ int AUSND_GetError()
 
 float AUSND_GetVersion()
 {
+    AUSND_ClearErrorOnOwner();
     return 1.00f;
 }
 
 int AUSND_GetOutput()
 {
+    AUSND_ClearErrorOnOwner();
     return Dev()->outputtype;
 }
 
@@ -702,11 +704,13 @@ void* AUSND_GetOutputHandle()
 
 int AUSND_GetDriver()
 {
+    AUSND_ClearErrorOnOwner();
     return Dev()->selecteddriver < 0 ? 0 : Dev()->selecteddriver;
 }
 
 int AUSND_GetMixer()
 {
+    AUSND_ClearErrorOnOwner();
     return Dev()->mixertype;
 }
 
@@ -748,11 +752,13 @@ bool AUSND_GetDriverCaps(int id, unsigned int* caps)
 
 int AUSND_GetOutputRate()
 {
+    AUSND_ClearErrorOnOwner();
     return Dev()->mixrate;
 }
 
 int AUSND_GetMaxChannels()
 {
+    AUSND_ClearErrorOnOwner();
     return Dev()->totalchannels;
 }
 
@@ -769,11 +775,13 @@ int AUSND_GetMaxSamples()
 
 int AUSND_GetSFXMasterVolume()
 {
+    AUSND_ClearErrorOnOwner();
     return Dev()->sfxmastervolume;
 }
 
 bool AUSND_GetNumHWChannels(int* num2d, int* num3d, int* total)
 {
+    AUSND_ClearErrorOnOwner();
     AUSND_Device* dev = Dev();
     if (num2d)
         *num2d = dev->hw2dchannels;
@@ -786,6 +794,7 @@ bool AUSND_GetNumHWChannels(int* num2d, int* num3d, int* total)
 
 int AUSND_GetNumHardwareChannels()
 {
+    AUSND_ClearErrorOnOwner();
     return Dev()->hw3dchannels;
 }
 
@@ -1602,6 +1611,7 @@ void AUSND_3D_Listener_SetAttributes(const float* pos, const float* vel, float f
 void AUSND_3D_Listener_GetAttributes(float* pos, float* vel, float* fx, float* fy, float* fz, float* tx, float* ty,
                                      float* tz)
 {
+    AUSND_ClearErrorOnOwner();
     const AUSND_LISTENER& l = Dev()->listeners[Dev()->currentlistener];
     if (pos)
         std::memcpy(pos, l.pos, sizeof(l.pos));
@@ -1618,6 +1628,7 @@ void AUSND_3D_Listener_GetAttributes(float* pos, float* vel, float* fx, float* f
 
 void AUSND_3D_Listener_SetCurrent(int current, int numlisteners)
 {
+    AUSND_ClearErrorOnOwner();
     if (numlisteners < 1 || numlisteners > AUSND_MAXLISTENERS)
         numlisteners = 1;
     if (current < 0 || current >= numlisteners)
@@ -1628,16 +1639,19 @@ void AUSND_3D_Listener_SetCurrent(int current, int numlisteners)
 
 void AUSND_3D_SetDopplerFactor(float scale)
 {
+    AUSND_ClearErrorOnOwner();
     Dev()->dopplerfactor = scale;
 }
 
 void AUSND_3D_SetDistanceFactor(float scale)
 {
+    AUSND_ClearErrorOnOwner();
     Dev()->distancefactor = scale < 0.00001f ? 100000.0f : 1.0f / scale;
 }
 
 void AUSND_3D_SetRolloffFactor(float scale)
 {
+    AUSND_ClearErrorOnOwner();
     Dev()->rolloffscale = scale < 0.0f ? 0.0f : (scale > 10.0f ? 10.0f : scale);
 }
 

@@ -172,6 +172,7 @@ void AUSND_DSP_SetPriority(AUSND_DSPUNIT* unit, int priority)
 
 int AUSND_DSP_GetPriority(AUSND_DSPUNIT* unit)
 {
+    AUSND_ClearErrorOnOwner();
     if (!unit)
         return -1;
     std::lock_guard<std::recursive_mutex> guard(Dev()->unitlock);
@@ -180,6 +181,7 @@ int AUSND_DSP_GetPriority(AUSND_DSPUNIT* unit)
 
 void AUSND_DSP_SetActive(AUSND_DSPUNIT* unit, bool active)
 {
+    AUSND_ClearErrorOnOwner();
     if (!unit)
         return;
     std::lock_guard<std::recursive_mutex> guard(Dev()->unitlock);
@@ -188,6 +190,7 @@ void AUSND_DSP_SetActive(AUSND_DSPUNIT* unit, bool active)
 
 bool AUSND_DSP_GetActive(AUSND_DSPUNIT* unit)
 {
+    AUSND_ClearErrorOnOwner();
     if (!unit)
         return false;
     std::lock_guard<std::recursive_mutex> guard(Dev()->unitlock);
@@ -216,11 +219,13 @@ AUSND_DSPUNIT* AUSND_DSP_GetClipAndCopyUnit()
 
 int AUSND_DSP_GetBufferLength()
 {
+    AUSND_ClearErrorOnOwner();
     return Dev()->blocklength;
 }
 
 int AUSND_DSP_GetBufferLengthTotal()
 {
+    AUSND_ClearErrorOnOwner();
     return Dev()->totalmixlength;
 }
 

@@ -202,6 +202,7 @@ AUSND_DSPUNIT* AUSND_DSP_GetFFTUnit()
 
 float* AUSND_DSP_GetSpectrum()
 {
+    AUSND_ClearErrorOnOwner();
     FFTRecord* fft = static_cast<FFTRecord*>(AUSND_CurrentDevice->fft);
     return fft && AUSND_CurrentDevice->unitfft ? fft->spectrum : nullptr;
 }

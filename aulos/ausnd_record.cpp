@@ -74,6 +74,7 @@ bool AUSND_Record_SetDriver(int outputtype)
 
 int AUSND_Record_GetDriver()
 {
+    AUSND_ClearErrorOnOwner();
     return Dev()->recorddriver < 0 ? 0 : Dev()->recorddriver;
 }
 
@@ -103,6 +104,7 @@ bool AUSND_Record_StartSample(AUSND_SAMPLE* sample, signed char loop)
 
 bool AUSND_Record_Stop()
 {
+    AUSND_ClearErrorOnOwner();
     AUSND_Device* dev = Dev();
     if (!dev->initialised || !dev->output)
         return false;
@@ -115,6 +117,7 @@ bool AUSND_Record_Stop()
 
 int AUSND_Record_GetPosition()
 {
+    AUSND_ClearErrorOnOwner();
     AUSND_Device* dev = Dev();
     if (!dev->initialised)
         return -1;
@@ -170,81 +173,97 @@ void AUSND_Record_Fill(uint32_t position, uint32_t length)
 
 bool AUSND_CD_Init()
 {
+    AUSND_ClearErrorOnOwner();
     return true;
 }
 
 bool AUSND_CD_Open(char /*drive*/)
 {
+    AUSND_ClearErrorOnOwner();
     return true; // counts the CD's track files: there are none
 }
 
 bool AUSND_CD_Play(char /*drive*/, int /*track*/)
 {
+    AUSND_ClearErrorOnOwner();
     return false;
 }
 
 bool AUSND_CD_Stop(char /*drive*/)
 {
+    AUSND_ClearErrorOnOwner();
     return true;
 }
 
 bool AUSND_CD_Eject(char /*drive*/)
 {
+    AUSND_ClearErrorOnOwner();
     return true;
 }
 
 bool AUSND_CD_SetPlayMode(char /*drive*/, signed char mode)
 {
+    AUSND_ClearErrorOnOwner();
     g_nCDPlayMode = mode;
     return true;
 }
 
 bool AUSND_CD_SetPaused(char /*drive*/, bool /*paused*/)
 {
+    AUSND_ClearErrorOnOwner();
     return false;
 }
 
 bool AUSND_CD_GetPaused(char /*drive*/)
 {
+    AUSND_ClearErrorOnOwner();
     return false;
 }
 
 bool AUSND_CD_SetVolume(char /*drive*/, int /*volume*/)
 {
+    AUSND_ClearErrorOnOwner();
     return false;
 }
 
 int AUSND_CD_GetVolume(char /*drive*/)
 {
+    AUSND_ClearErrorOnOwner();
     return 0;
 }
 
 bool AUSND_CD_SetTrackTime(char /*drive*/, unsigned int /*ms*/)
 {
+    AUSND_ClearErrorOnOwner();
     return false;
 }
 
 unsigned int AUSND_CD_GetTrackTime(char /*drive*/)
 {
+    AUSND_ClearErrorOnOwner();
     return 0;
 }
 
 int AUSND_CD_GetTrack(char /*drive*/)
 {
+    AUSND_ClearErrorOnOwner();
     return 0;
 }
 
 int AUSND_CD_GetNumTracks(char /*drive*/)
 {
+    AUSND_ClearErrorOnOwner();
     return 1;
 }
 
 int AUSND_CD_GetTrackLength(char /*drive*/, int /*track*/)
 {
+    AUSND_ClearErrorOnOwner();
     return 0;
 }
 
 bool AUSND_CD_Close(char /*drive*/)
 {
+    AUSND_ClearErrorOnOwner();
     return true;
 }

@@ -804,6 +804,7 @@ AUSND_CRITICALSECTION AUSND_Stream_ListLock()
 
 unsigned int AUSND_Stream_BytesToSamples(unsigned int bytes, unsigned int mode, int channels)
 {
+    AUSND_ClearErrorOnOwner();
     uint64_t n = bytes;
     if (mode & AUSND_ADPCM28)
         n = n * 28 / 16;
@@ -822,6 +823,7 @@ unsigned int AUSND_Stream_BytesToSamples(unsigned int bytes, unsigned int mode, 
 
 unsigned int AUSND_Stream_SamplesToBytes(unsigned int samples, unsigned int mode, int channels)
 {
+    AUSND_ClearErrorOnOwner();
     uint64_t n = samples;
     if (mode & AUSND_ADPCM28)
         n = n * 16 / 28;

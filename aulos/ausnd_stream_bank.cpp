@@ -238,6 +238,7 @@ bool AUSND_Stream_ProbeASB(AUSND_FILE* file, AUSND_STREAMFORMAT* f, bool* isbank
 
 bool AUSND_Stream_SetSubStreamEx(AUSND_STREAM* s, int index, bool duringopen, bool keepplaying)
 {
+    AUSND_ClearErrorOnOwner();
     // A stream still opening (or switching on the open thread) takes the index
     // when it gets there; the open checks it against the bank.
     if (s && !duringopen && s->opening)

@@ -437,6 +437,7 @@ void AUSND_Stream_Net_Abort(AUSND_NETSTREAM* net)
 
 bool AUSND_Stream_Net_SetProxy(const char* proxy)
 {
+    AUSND_ClearErrorOnOwner();
     char host[256] = {};
     int port = 0;
     char* auth = nullptr;

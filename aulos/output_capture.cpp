@@ -64,6 +64,7 @@ void PutLE(std::vector<uint8_t>& out, uint32_t value, int bytes)
 
 const int16_t* AUSND_Capture_GetData(unsigned int* numframes)
 {
+    AUSND_ClearErrorOnOwner();
     TrimToLimit();
     if (numframes)
         *numframes = static_cast<unsigned int>(g_Frames.size() / g_nChannels);
@@ -72,27 +73,32 @@ const int16_t* AUSND_Capture_GetData(unsigned int* numframes)
 
 int AUSND_Capture_GetChannels()
 {
+    AUSND_ClearErrorOnOwner();
     return g_nChannels;
 }
 
 void AUSND_Capture_Clear()
 {
+    AUSND_ClearErrorOnOwner();
     g_Frames.clear();
 }
 
 void AUSND_Capture_SetLimit(unsigned int frames)
 {
+    AUSND_ClearErrorOnOwner();
     g_nLimit = frames;
     TrimToLimit();
 }
 
 unsigned int AUSND_Capture_GetLimit()
 {
+    AUSND_ClearErrorOnOwner();
     return g_nLimit;
 }
 
 bool AUSND_Capture_WriteWAV(const char* filename)
 {
+    AUSND_ClearErrorOnOwner();
     if (!filename)
     {
         AUSND_ErrorNo = AUSND_ERR_INVALID_PARAM;

@@ -392,6 +392,7 @@ int AsyncThread(void*)
 void AUSND_File_SetCallbacks(AUSND_OPENCALLBACK useropen, AUSND_CLOSECALLBACK userclose, AUSND_READCALLBACK userread,
                              AUSND_SEEKCALLBACK userseek, AUSND_TELLCALLBACK usertell)
 {
+    AUSND_ClearErrorOnOwner();
     const bool all = useropen && userclose && userread && userseek && usertell;
     g_pOpen = all ? useropen : nullptr;
     g_pClose = all ? userclose : nullptr;

@@ -459,6 +459,7 @@ bool AUSND_SetMemorySystem(void* poolmem, int poollen, AUSND_ALLOCCALLBACK usera
 
 void AUSND_GetMemoryStats(unsigned int* current, unsigned int* max)
 {
+    AUSND_ClearErrorOnOwner();
     AUSND_MEMPOOL* pool = &AUSND_CurrentDevice->pool;
     std::lock_guard<std::mutex> guard(pool->lock);
     const bool blockpool = !pool->alloc && pool->blocksize;

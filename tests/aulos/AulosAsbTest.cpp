@@ -388,7 +388,9 @@ TEST_F(AsbStream, KeepPlayingSwitchFollowsTheBufferedSoundWithoutAGap)
     AUSND_Capture_Clear();
     ASSERT_GE(AUSND_Stream_Play(AUSND_CHANNEL_FREE, s), 0);
     MixBlocks(4);
+    EXPECT_FALSE(AUSND_Stream_SetSubStreamEx(s, 3, false, true));
     ASSERT_TRUE(AUSND_Stream_SetSubStreamEx(s, 1, false, true));
+    EXPECT_EQ(AUSND_GetError(), AUSND_ERR_NONE); // the failure before is not this call's
     EXPECT_TRUE(AUSND_Stream_GetSample(s)->name == std::string("second"));
     Ends ends;
     AUSND_Stream_SetEndCallback(s, CountEnd, &ends);

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -230,6 +232,79 @@ TEST_F(AulosDevice, RecordingAndCDHaveNoDeviceHere)
     EXPECT_FALSE(AUSND_Reverb_SetProperties(nullptr));
     EXPECT_EQ(AUSND_FX_Enable(0, 1), -1);
     EXPECT_EQ(AUSND_GetError(), AUSND_ERR_INVALID_PARAM);
+}
+
+// Each call made on the thread that started the system drops the error number
+// an earlier call left, whatever it answers itself.
+TEST_F(AulosDevice, CallsOnTheOwnerThreadStartFromNoError)
+{
+    ASSERT_TRUE(AUSND_Init(44100, 4, 0));
+    AUSND_DSPUNIT* clear = AUSND_DSP_GetClearUnit();
+    ASSERT_NE(clear, nullptr);
+    float listener[3] = {};
+    unsigned int current = 0;
+    unsigned int peak = 0;
+    const unsigned int limit = AUSND_Capture_GetLimit();
+    const std::pair<const char*, std::function<void()>> calls[] = {
+        {"GetVersion", [] { AUSND_GetVersion(); }},
+        {"GetOutput", [] { AUSND_GetOutput(); }},
+        {"GetDriver", [] { AUSND_GetDriver(); }},
+        {"GetMixer", [] { AUSND_GetMixer(); }},
+        {"GetOutputRate", [] { AUSND_GetOutputRate(); }},
+        {"GetMaxChannels", [] { AUSND_GetMaxChannels(); }},
+        {"GetSFXMasterVolume", [] { AUSND_GetSFXMasterVolume(); }},
+        {"GetNumHWChannels", [] { AUSND_GetNumHWChannels(nullptr, nullptr, nullptr); }},
+        {"GetNumHardwareChannels", [] { AUSND_GetNumHardwareChannels(); }},
+        {"GetMemoryStats", [&] { AUSND_GetMemoryStats(&current, &peak); }},
+        {"File_SetCallbacks", [] { AUSND_File_SetCallbacks(nullptr, nullptr, nullptr, nullptr, nullptr); }},
+        {"3D_Listener_GetAttributes",
+         [&] {
+             AUSND_3D_Listener_GetAttributes(listener, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+         }},
+        {"3D_Listener_SetCurrent", [] { AUSND_3D_Listener_SetCurrent(0, 1); }},
+        {"3D_SetDopplerFactor", [] { AUSND_3D_SetDopplerFactor(1.0f); }},
+        {"3D_SetDistanceFactor", [] { AUSND_3D_SetDistanceFactor(1.0f); }},
+        {"3D_SetRolloffFactor", [] { AUSND_3D_SetRolloffFactor(1.0f); }},
+        {"DSP_GetPriority", [&] { AUSND_DSP_GetPriority(clear); }},
+        {"DSP_SetActive", [&] { AUSND_DSP_SetActive(clear, true); }},
+        {"DSP_GetActive", [&] { AUSND_DSP_GetActive(clear); }},
+        {"DSP_GetSpectrum", [] { AUSND_DSP_GetSpectrum(); }},
+        {"DSP_GetBufferLength", [] { AUSND_DSP_GetBufferLength(); }},
+        {"DSP_GetBufferLengthTotal", [] { AUSND_DSP_GetBufferLengthTotal(); }},
+        {"Record_GetDriver", [] { AUSND_Record_GetDriver(); }},
+        {"Record_GetPosition", [] { AUSND_Record_GetPosition(); }},
+        {"Record_Stop", [] { AUSND_Record_Stop(); }},
+        {"CD_Init", [] { AUSND_CD_Init(); }},
+        {"CD_Open", [] { AUSND_CD_Open(0); }},
+        {"CD_Play", [] { AUSND_CD_Play(0, 1); }},
+        {"CD_Stop", [] { AUSND_CD_Stop(0); }},
+        {"CD_Eject", [] { AUSND_CD_Eject(0); }},
+        {"CD_SetPlayMode", [] { AUSND_CD_SetPlayMode(0, 0); }},
+        {"CD_SetPaused", [] { AUSND_CD_SetPaused(0, true); }},
+        {"CD_GetPaused", [] { AUSND_CD_GetPaused(0); }},
+        {"CD_SetVolume", [] { AUSND_CD_SetVolume(0, 100); }},
+        {"CD_GetVolume", [] { AUSND_CD_GetVolume(0); }},
+        {"CD_SetTrackTime", [] { AUSND_CD_SetTrackTime(0, 10); }},
+        {"CD_GetTrackTime", [] { AUSND_CD_GetTrackTime(0); }},
+        {"CD_GetTrack", [] { AUSND_CD_GetTrack(0); }},
+        {"CD_GetNumTracks", [] { AUSND_CD_GetNumTracks(0); }},
+        {"CD_GetTrackLength", [] { AUSND_CD_GetTrackLength(0, 1); }},
+        {"CD_Close", [] { AUSND_CD_Close(0); }},
+        {"Stream_BytesToSamples", [] { AUSND_Stream_BytesToSamples(400, AUSND_16BITS, 1); }},
+        {"Stream_SamplesToBytes", [] { AUSND_Stream_SamplesToBytes(100, AUSND_16BITS, 1); }},
+        {"Stream_Net_SetProxy", [] { AUSND_Stream_Net_SetProxy(""); }},
+        {"Capture_GetData", [] { AUSND_Capture_GetData(nullptr); }},
+        {"Capture_GetChannels", [] { AUSND_Capture_GetChannels(); }},
+        {"Capture_Clear", [] { AUSND_Capture_Clear(); }},
+        {"Capture_GetLimit", [] { AUSND_Capture_GetLimit(); }},
+        {"Capture_SetLimit", [&] { AUSND_Capture_SetLimit(limit); }},
+    };
+    for (const auto& call : calls)
+    {
+        AUSND_ErrorNo = AUSND_ERR_VERSION; // as an earlier call left it
+        call.second();
+        EXPECT_EQ(AUSND_GetError(), AUSND_ERR_NONE) << call.first;
+    }
 }
 
 TEST(AulosErrorThreaded, ErrorNumbersBelongToTheirThread)

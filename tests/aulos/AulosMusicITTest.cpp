@@ -149,7 +149,11 @@ TEST_F(MusicTest, ItLoaderFactsEqualLibxmp)
     const xmp_module& ref = xmp.Module();
     EXPECT_STREQ(AUMUS_GetName(song), ref.name);
     EXPECT_EQ(AUMUS_GetType(song), AUMUS_TYPE_IT);
-    EXPECT_EQ(AUMUS_GetNumChannels(song), ref.chn);
+    // Every IT song has the format's 64 channels; libxmp counts those the patterns use.
+    EXPECT_EQ(AUMUS_GetNumChannels(song), 64);
+    EXPECT_LT(ref.chn, 64);
+    EXPECT_EQ(AUMUS_GetRealChannel(song, 63), -1);
+    EXPECT_EQ(AUSND_GetError(), AUSND_ERR_NONE);
     EXPECT_EQ(AUMUS_GetNumOrders(song), PlayedOrder(ref, ref.len));
     EXPECT_EQ(AUMUS_GetNumPatterns(song), ref.pat);
     EXPECT_EQ(AUMUS_GetNumSamples(song), ref.smp);

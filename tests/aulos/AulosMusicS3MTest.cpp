@@ -1,6 +1,9 @@
 // The S3M loader and its playing by the shared tracker player, against libxmp.
 #include "MusicTestSupport.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace
 {
 int Letter(char c)
@@ -109,6 +112,126 @@ TEST_F(MusicTest, S3mOrderMarkersAndMissingPatternsAreHandled)
     ASSERT_TRUE(AUMUS_PlaySong(song));
     MixBlocks(200);
     EXPECT_TRUE(AUMUS_IsPlaying(song));
+}
+
+// Stored patterns that no order plays are not the song's: it has the highest
+// pattern its orders name, plus one, as libxmp counts them too.
+TEST_F(MusicTest, S3mPatternsNoOrderPlaysAreNotCounted)
+{
+    ModuleSong s = S3MSong();
+    s.AddPatterns(3);
+    s.orders = {1, 254, 0, 2, 255};
+    const std::vector<uint8_t> bytes = WriteS3M(s);
+    AUMUS_SONG* song = Load(bytes);
+    ASSERT_NE(song, nullptr);
+    EXPECT_EQ(AUMUS_GetNumPatterns(song), 3);
+    XmpReference xmp(bytes);
+    ASSERT_TRUE(xmp.Loaded());
+    EXPECT_EQ(AUMUS_GetNumPatterns(song), xmp.Module().pat);
+}
+
+namespace
+{
+// Where the writer put a pattern's or a sample header's parapointer.
+size_t S3mPointerAt(const std::vector<uint8_t>& bytes, size_t index)
+{
+    return 96 + (bytes[32] | (bytes[33] << 8)) + 2 * index;
+}
+
+size_t S3mParagraph(const std::vector<uint8_t>& bytes, size_t index)
+{
+    const size_t at = S3mPointerAt(bytes, index);
+    return 16 * static_cast<size_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+} // namespace
+
+// Files written by old trackers are often shorter than their own numbers say:
+// what is there loads, and the rest is silence.
+TEST_F(MusicTest, S3mShorterThanItSaysLoadsWhatIsThere)
+{
+    ModuleSong s = S3MSong();
+    s.Cell(0, 61, 1) = {50, 1, 0, 0, 0};
+    s.Cell(0, 62, 3) = {52, 2, 0, 0, 0};
+    s.Cell(2, 0, 0) = {49, 1, 0, 0, 0};
+    const std::vector<uint8_t> written = WriteS3M(s);
+    const size_t samples = s.samples.size();
+    const size_t pattern0 = S3mParagraph(written, samples);
+    const size_t pattern0data = pattern0 + 2;
+    const size_t pattern0end = pattern0data + (written[pattern0] | (written[pattern0 + 1] << 8));
+    // Pattern 0 ends with its last cell (row 62, channel 3: three bytes) and the ends of rows 62 and 63.
+    const size_t lastcell = pattern0end - 2 - 3;
+    ASSERT_EQ(written[lastcell], 32 | 3);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> damage;
+        bool lastcellkept;
+        std::vector<int> silentpatterns;
+        std::vector<int> emptysamples;
+    };
+    const Case cases[] = {
+        {"a packed length that ends inside the last cell, junk after it",
+         [&](std::vector<uint8_t>& b) {
+             const uint32_t shorter = static_cast<uint32_t>(lastcell + 2 - pattern0data);
+             b[pattern0] = static_cast<uint8_t>(shorter);
+             b[pattern0 + 1] = static_cast<uint8_t>(shorter >> 8);
+             for (size_t i = lastcell + 2; i < pattern0end; ++i)
+                 b[i] = static_cast<uint8_t>(0xE1 + i);
+         },
+         false, {}, {}},
+        {"the file cut inside the last cell", [&](std::vector<uint8_t>& b) { b.resize(lastcell + 2); }, false, {1, 2},
+         {0, 1, 2}},
+        {"a pattern parapointer past the end",
+         [&](std::vector<uint8_t>& b) {
+             const size_t at = S3mPointerAt(b, samples + 2);
+             b[at] = b[at + 1] = 0xFF;
+         },
+         true, {2}, {}},
+        {"a sample header parapointer past the end",
+         [&](std::vector<uint8_t>& b) {
+             const size_t at = S3mPointerAt(b, 1);
+             b[at] = b[at + 1] = 0xFF;
+         },
+         true, {}, {1}},
+    };
+    const auto contains = [](const std::vector<int>& list, int value) {
+        return std::find(list.begin(), list.end(), value) != list.end();
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes = written;
+        c.damage(bytes);
+        AUMUS_SONG* song = Load(bytes);
+        if (!song)
+        {
+            ADD_FAILURE() << "refused with error " << AUSND_GetError();
+            continue;
+        }
+        ASSERT_EQ(AUMUS_GetNumPatterns(song), 3);
+        const int channels = song->numchannels;
+        for (int p = 0; p < 3; ++p)
+        {
+            for (int row = 0; row < 64; ++row)
+            {
+                for (int ch = 0; ch < channels; ++ch)
+                {
+                    const bool lost =
+                        contains(c.silentpatterns, p) || (p == 0 && row == 62 && ch == 3 && !c.lastcellkept);
+                    const ModuleCell made = lost ? ModuleCell{} : s.Cell(p, row, ch);
+                    const uint8_t* cell = song->patterns[p].cells + (row * channels + ch) * AUMUS_CELLSIZE;
+                    EXPECT_EQ(cell[0], made.note) << "pattern " << p << " row " << row << " channel " << ch;
+                    EXPECT_EQ(cell[1], made.instrument) << "pattern " << p << " row " << row << " channel " << ch;
+                }
+            }
+        }
+        for (int i = 0; i < AUMUS_GetNumSamples(song); ++i)
+            EXPECT_EQ(AUMUS_GetSample(song, i)->length == 0, contains(c.emptysamples, i)) << "sample " << i;
+        ASSERT_TRUE(AUMUS_PlaySong(song));
+        MixBlocks(100);
+        EXPECT_TRUE(AUMUS_IsPlaying(song));
+    }
 }
 
 TEST_F(MusicTest, S3mCutAndBadHeadersAreRefused)

@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace
@@ -347,6 +349,69 @@ TEST_F(MusicTest, InvalidSongsAndArgumentsFailWithTheirResults)
     EXPECT_EQ(AUMUS_GetUserData(song), 77u);
     EXPECT_TRUE(AUMUS_SetMasterVolume(song, 999));
     EXPECT_EQ(AUMUS_GetMasterVolume(song), 256);
+}
+
+// Each music call made on the thread that started the sound system drops the
+// error number an earlier call left; those that answer a null song without an
+// error (the type, the pattern count) and the reverb, which does nothing, too.
+TEST_F(MusicTest, MusicCallsStartFromNoError)
+{
+    const std::vector<uint8_t> bytes = WriteMOD(BasicSong());
+    AUMUS_SONG* song = Load(bytes);
+    ASSERT_NE(song, nullptr);
+    AUSND_SAMPLE* sample = AUMUS_GetSample(song, 0);
+    const std::pair<const char*, std::function<void()>> calls[] = {
+        {"LoadSongEx", [&] { Load(bytes); }},
+        {"GetOpenState", [&] { AUMUS_GetOpenState(song); }},
+        {"PlaySong", [&] { AUMUS_PlaySong(song); }},
+        {"StopSong", [&] { AUMUS_StopSong(song); }},
+        {"StopAllSongs", [] { AUMUS_StopAllSongs(); }},
+        {"SetZxxCallback", [&] { AUMUS_SetZxxCallback(song, RecordRow); }},
+        {"SetRowCallback", [&] { AUMUS_SetRowCallback(song, RecordRow, 1); }},
+        {"SetOrderCallback", [&] { AUMUS_SetOrderCallback(song, RecordRow, 1); }},
+        {"SetInstCallback", [&] { AUMUS_SetInstCallback(song, RecordRow, 1); }},
+        {"SetSample", [&] { AUMUS_SetSample(song, 0, sample); }},
+        {"OptimizeChannels", [&] { AUMUS_OptimizeChannels(song, 32, 0); }},
+        {"SetOrder", [&] { AUMUS_SetOrder(song, 0); }},
+        {"SetMasterVolume", [&] { AUMUS_SetMasterVolume(song, 256); }},
+        {"SetMasterSpeed", [&] { AUMUS_SetMasterSpeed(song, 1.0f); }},
+        {"SetPanSeperation", [&] { AUMUS_SetPanSeperation(song, 1.0f); }},
+        {"SetLooping", [&] { AUMUS_SetLooping(song, true); }},
+        {"SetPaused", [&] { AUMUS_SetPaused(song, false); }},
+        {"SetUserData", [&] { AUMUS_SetUserData(song, 1); }},
+        {"SetReverb", [] { AUMUS_SetReverb(); }},
+        {"GetName", [&] { AUMUS_GetName(song); }},
+        {"GetType", [&] { AUMUS_GetType(song); }},
+        {"GetType of no song", [] { EXPECT_EQ(AUMUS_GetType(nullptr), 0); }},
+        {"IsFinished", [&] { AUMUS_IsFinished(song); }},
+        {"IsPlaying", [&] { AUMUS_IsPlaying(song); }},
+        {"GetPaused", [&] { AUMUS_GetPaused(song); }},
+        {"GetNumOrders", [&] { AUMUS_GetNumOrders(song); }},
+        {"GetNumPatterns", [&] { AUMUS_GetNumPatterns(song); }},
+        {"GetNumPatterns of no song", [] { EXPECT_EQ(AUMUS_GetNumPatterns(nullptr), 0); }},
+        {"GetNumInstruments", [&] { AUMUS_GetNumInstruments(song); }},
+        {"GetNumSamples", [&] { AUMUS_GetNumSamples(song); }},
+        {"GetNumChannels", [&] { AUMUS_GetNumChannels(song); }},
+        {"GetSample", [&] { AUMUS_GetSample(song, 0); }},
+        {"GetPatternLength", [&] { AUMUS_GetPatternLength(song, 0); }},
+        {"GetMasterVolume", [&] { AUMUS_GetMasterVolume(song); }},
+        {"GetGlobalVolume", [&] { AUMUS_GetGlobalVolume(song); }},
+        {"GetSpeed", [&] { AUMUS_GetSpeed(song); }},
+        {"GetBPM", [&] { AUMUS_GetBPM(song); }},
+        {"GetPattern", [&] { AUMUS_GetPattern(song); }},
+        {"GetOrder", [&] { AUMUS_GetOrder(song); }},
+        {"GetRow", [&] { AUMUS_GetRow(song); }},
+        {"GetTime", [&] { AUMUS_GetTime(song); }},
+        {"GetRealChannel", [&] { AUMUS_GetRealChannel(song, 0); }},
+        {"GetUserData", [&] { AUMUS_GetUserData(song); }},
+        {"FreeSong", [&] { AUMUS_FreeSong(LoadMemory(bytes)); }},
+    };
+    for (const auto& call : calls)
+    {
+        AUSND_ErrorNo = AUSND_ERR_FILE_BAD; // as an earlier call left it
+        call.second();
+        EXPECT_EQ(AUSND_GetError(), AUSND_ERR_NONE) << call.first;
+    }
 }
 
 TEST_F(MusicTest, BackgroundLoadBecomesReadyAndABadOneFails)
