@@ -65,6 +65,19 @@ int DVUpgradeHandler::GetCurrentUpgradeValue(int type) const {
     return sum;
 }
 
+int DVUpgradeHandler::UseHourglass() {
+    // The spent hourglass is kept, flagged as used, not removed: it still
+    // marks its shop day as bought from, so that a replayed day sells no
+    // second upgrade, and an owned one is never offered again.
+    for (const SmartPtr<DelvorUpgrade>& upgrade : m_OwnedList) {
+        if (upgrade->GetType() != DelvorUpgrade::TYPE_HOURGLASS || upgrade->IsUsed())
+            continue;
+        upgrade->SetUsed(true);
+        return upgrade->GetEffect();
+    }
+    return 0;
+}
+
 int DVUpgradeHandler::RemoveUpgrade(int type) {
     for (int i = 0; i < m_OwnedList.size(); ++i) {
         if (m_OwnedList[i]->GetType() != type)

@@ -43,8 +43,10 @@ public:
     int GetCurrentUpgradeValue(int type) const;
     int GetNumHourGlasses() const { return GetCurrentUpgradeValue(DelvorUpgrade::TYPE_HOURGLASS) / HOURGLASS_TIME; }
     bool IsHourGlass() const { return GetCurrentUpgradeValue(DelvorUpgrade::TYPE_HOURGLASS) > 0; }
-    // Gives up the first acquired hourglass; its effect is the time it stops the clock.
-    int UseHourglass() { return RemoveUpgrade(DelvorUpgrade::TYPE_HOURGLASS); }
+    // Spends the first acquired hourglass not yet used; its effect, the time
+    // it stops the clock, or 0 when there is none. The spent one stays owned,
+    // flagged as used.
+    int UseHourglass();
     // Removes the first owned upgrade of that type; its effect, 0 for none.
     int RemoveUpgrade(int type);
     // 0, 1 or 2: the level of the best owned, unused upgrade of that type,
