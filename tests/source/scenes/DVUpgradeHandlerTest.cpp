@@ -3,6 +3,7 @@
 // upgrade, the shop's offers, the hourglasses and the profile's 21 records.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -253,6 +254,38 @@ TEST_F(Upgrades, ASpentHourglassStaysBoughtForItsDayAndIsNotOfferedAgain) {
     DVUpgradeHandler::UpgradeList offers;
     Handler().GetUpgradesforDialog(3, &offers);
     EXPECT_EQ(Ids(offers), std::vector<std::string>{"GREECE_SIFT1"});
+}
+
+// An upgrade whose type name is not in the list (the case differs) has
+// type 0, and type 0 is never counted.
+TEST_F(Upgrades, AnUpgradeOfAnUnknownTypeCountsForNoType) {
+    DelvorUpgrade* odd = Define("GREECE_ODD1", "Dovidi", "greece", 25);
+    ASSERT_EQ(odd->GetType(), DelvorUpgrade::TYPE_NONE);
+    Handler().AcquireUpgrade(odd, 1, 2);
+    for (const int type : std::vector<int>{-1, 0, DelvorUpgrade::TYPE_DOVIDI, DelvorUpgrade::TYPE_COUNT}) {
+        EXPECT_EQ(Handler().GetCurrentUpgradeValue(type), 0) << type;
+        EXPECT_EQ(Handler().GetTopUpgradeOfType(type), 0) << type;
+    }
+}
+
+// Effects come from data: their sum is taken wide and held to the ends of
+// an int.
+TEST_F(Upgrades, EffectsAddUpWithoutOverflow) {
+    struct Case {
+        std::vector<int> effects;
+        int expected;
+    };
+    const int most = std::numeric_limits<int>::max();
+    const int least = std::numeric_limits<int>::min();
+    const Case cases[] = {
+        {{-4, least}, least}, {{most, 1}, most}, {{most, most, least}, most - 1}, {{least, most, -1}, -2}};
+    for (const Case& c : cases) {
+        Handler().RemoveAllBoughtUpgrades(false);
+        int n = 0;
+        for (int effect : c.effects)
+            Handler().AcquireUpgrade(Define("SIFT" + std::to_string(n++), "sift", "greece", effect), 1, 2);
+        EXPECT_EQ(Handler().GetCurrentUpgradeValue(kSift), c.expected) << c.effects.size() << " from " << c.effects[0];
+    }
 }
 
 TEST_F(Upgrades, RemovingAllKeepsThePersistentOnesOnlyWhenAsked) {
