@@ -101,6 +101,10 @@ void Vuvivedod::Tick(int deltaMs) {
     DelvorCharacter::Tick(deltaMs);
     if (m_iRequestedState == kNoRequest)
         return;
+    // A pause holds his next step until the day runs again: entered now, it
+    // would find the day not running and end his trip, or his day.
+    if (SceneGame* level = Level(); level && level->IsGamePaused())
+        return;
     const int state = m_iRequestedState;
     m_iRequestedState = kNoRequest;
     SetVillainState(state);

@@ -1,7 +1,9 @@
 #include "source/scenes/DVUpgradeHandler.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 
 #include "engine/io/PropertyNode.h"
 #include "engine/io/PropertyStore.h"
@@ -20,6 +22,10 @@ namespace {
 bool AppliesHere(const DelvorUpgrade& upgrade) {
     return upgrade.GetCountry() <= 0 || upgrade.GetCountry() == DelvorMain::m_nCurCountry;
 }
+
+// Upgrades whose type name was not in the list keep type 0 and count for
+// no type, 0 included.
+bool IsKnownType(int type) { return type > DelvorUpgrade::TYPE_NONE && type < DelvorUpgrade::TYPE_COUNT; }
 
 std::string CurrentPlayerName() {
     DelvorPlayer* player = DelvorPlayer::GetCurrent();
@@ -54,7 +60,10 @@ DelvorUpgrade* DVUpgradeHandler::AcquireUpgrade(const std::string& id, int count
 }
 
 int DVUpgradeHandler::GetCurrentUpgradeValue(int type) const {
-    int sum = 0;
+    if (!IsKnownType(type))
+        return 0;
+    // Effects come from data: their sum is taken wide and held to an int.
+    int64_t sum = 0;
     for (const SmartPtr<DelvorUpgrade>& upgrade : m_OwnedList) {
         if (upgrade->GetType() != type || upgrade->IsUsed())
             continue;
@@ -62,7 +71,20 @@ int DVUpgradeHandler::GetCurrentUpgradeValue(int type) const {
         if (type == DelvorUpgrade::TYPE_HOURGLASS || AppliesHere(*upgrade))
             sum += upgrade->GetEffect();
     }
-    return sum;
+    return static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+int DVUpgradeHandler::UseHourglass() {
+    // The spent hourglass is kept, flagged as used, not removed: it still
+    // marks its shop day as bought from, so that a replayed day sells no
+    // second upgrade, and an owned one is never offered again.
+    for (const SmartPtr<DelvorUpgrade>& upgrade : m_OwnedList) {
+        if (upgrade->GetType() != DelvorUpgrade::TYPE_HOURGLASS || upgrade->IsUsed())
+            continue;
+        upgrade->SetUsed(true);
+        return upgrade->GetEffect();
+    }
+    return 0;
 }
 
 int DVUpgradeHandler::RemoveUpgrade(int type) {
@@ -78,6 +100,8 @@ int DVUpgradeHandler::RemoveUpgrade(int type) {
 
 int DVUpgradeHandler::GetTopUpgradeOfType(int type) const {
     int level = 0;
+    if (!IsKnownType(type))
+        return level;
     for (const SmartPtr<DelvorUpgrade>& upgrade : m_OwnedList) {
         if (upgrade->GetType() != type)
             continue;

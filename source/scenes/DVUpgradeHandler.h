@@ -39,16 +39,19 @@ public:
 
     // The summed effect of the owned upgrades of that type that count in the
     // current country: hourglasses count everywhere, the others only in the
-    // country that sold them; a used upgrade adds nothing.
+    // country that sold them; a used upgrade adds nothing, nor does one whose
+    // type is not known. The sum is held to the range of an int.
     int GetCurrentUpgradeValue(int type) const;
     int GetNumHourGlasses() const { return GetCurrentUpgradeValue(DelvorUpgrade::TYPE_HOURGLASS) / HOURGLASS_TIME; }
     bool IsHourGlass() const { return GetCurrentUpgradeValue(DelvorUpgrade::TYPE_HOURGLASS) > 0; }
-    // Gives up the first acquired hourglass; its effect is the time it stops the clock.
-    int UseHourglass() { return RemoveUpgrade(DelvorUpgrade::TYPE_HOURGLASS); }
+    // Spends the first acquired hourglass not yet used; its effect, the time
+    // it stops the clock, or 0 when there is none. The spent one stays owned,
+    // flagged as used.
+    int UseHourglass();
     // Removes the first owned upgrade of that type; its effect, 0 for none.
     int RemoveUpgrade(int type);
     // 0, 1 or 2: the level of the best owned, unused upgrade of that type,
-    // told by the digits of its identifier.
+    // told by the digits of its identifier; 0 for a type not known.
     int GetTopUpgradeOfType(int type) const;
     // Whether an owned upgrade was bought in exactly this country and day,
     // so that a replayed shop day sells no second one.

@@ -212,6 +212,9 @@ public:
     static void OnStageDialogClosed(ZQ2::BaseObject* scene, ZQ2::BaseObject* dialog);
 
     void Pause(bool on);
+    // A note of the tutorial holds the site's animations while it is read;
+    // a pause that ends meanwhile leaves them held.
+    void HoldSite(bool on);
     // The level's animations; they live as long as the scene.
     LevelEffects* GetEffects() const { return m_spEffects.Get(); }
     // Dims the site behind a dialog, or under the scene's top when no node is given.
@@ -462,6 +465,7 @@ private:
     bool m_bMenuButtonRequest = false;
     bool m_bMenuRequest = false;
     bool m_bPaused = false;
+    bool m_bSiteHeld = false;
     bool m_bListening = false;
     int m_iGameState = STATE_BUILT;
     bool m_bMusicMissingReported = false;

@@ -16,6 +16,7 @@
 #include "source/game/Dovidi.h"
 #include "source/game/Vuru.h"
 #include "source/main/DelvorMain.h"
+#include "source/main/DelvorPlayer.h"
 #include "source/scenes/DVUpgradeHandler.h"
 #include "source/scenes/LevelEffects.h"
 #include "source/utils/Utils.h"
@@ -199,6 +200,10 @@ void SceneGame::UseHourglass() {
     if (m_pClock && m_pClock->IsHourglassInUse())
         return;
     const int time = upgrades->UseHourglass();
+    // Written at once, as a purchase is: a crash must not bring a spent
+    // hourglass back.
+    if (DelvorPlayer* player = DelvorPlayer::GetCurrent())
+        player->SaveData(nullptr);
     if (m_pClock)
         m_pClock->UseHourglass(time);
     // The clock stands still from now on; the sand starts when the

@@ -32,6 +32,7 @@ void SceneGame::StartLevel() {
         m_spDovidi->PutBossInHomePosition();
     if (Vuvivedod* villain = GetVillain())
         villain->Start(true);
+    m_bSiteHeld = false;
     m_Cursor.SetType(ZQ2::CURSOR_ARROW);
     m_Cursor.SetUsed(true);
     if (m_pHourglassButton)
@@ -319,8 +320,14 @@ void SceneGame::Tick(int deltaMs) {
 void SceneGame::Pause(bool on) {
     m_bPaused = on;
     if (GetAnimContainer())
-        GetAnimContainer()->SetPaused(on);
+        GetAnimContainer()->SetPaused(m_bPaused || m_bSiteHeld);
     ShowHourglass();
+}
+
+void SceneGame::HoldSite(bool on) {
+    m_bSiteHeld = on;
+    if (GetAnimContainer())
+        GetAnimContainer()->SetPaused(m_bPaused || m_bSiteHeld);
 }
 
 void SceneGame::ShowDimBackground(bool on, ZQ2::GameNode* before) { m_spEffects->ShowDimBackground(on, before); }

@@ -230,8 +230,8 @@ void Tutorial::OnFadeInFinished() {
     m_iPhase = PHASE_SHOWN;
     // The site stands still while a lesson of a later day is read.
     SceneGame* level = SceneGame::GetCurrentLevel();
-    if (IsContext() && level && level->GetAnimContainer())
-        level->GetAnimContainer()->SetPaused(true);
+    if (IsContext() && level)
+        level->HoldSite(true);
 }
 
 void Tutorial::OnFadeOutFinished() {
@@ -355,9 +355,8 @@ bool Tutorial::AdvanceStateIfTutorialAllowsClick(ClickObject* object) {
         return true;
     }
     if (step >= 18) {
-        SceneGame* level = SceneGame::GetCurrentLevel();
-        if (level && level->GetAnimContainer())
-            level->GetAnimContainer()->SetPaused(false);
+        if (SceneGame* level = SceneGame::GetCurrentLevel())
+            level->HoldSite(false);
     }
     ++m_iStepState;
     if (StepHidesPanel(step))

@@ -440,6 +440,33 @@ TEST_F(Villain, HisLimitsHoldOverAWholeDay) {
     }
 }
 
+// A pause holds him wherever it falls: with the day paused every other
+// frame, each step his chains ask for comes due in a paused frame. He waits
+// for the day to run again; the pause neither ends his day nor drops the
+// deed he stands ready for.
+TEST_F(Villain, APauseNeverEndsHisDayNorDropsHisDeed) {
+    struct Case {
+        const char* where;
+        int state;
+    };
+    const Case cases[] = {{"waiting in his tent", Vuvivedod::VSTATE_START},
+                          {"standing ready for his deed", Vuvivedod::VSTATE_PRE_DEED}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        StartVillain(Weights(10, 0, 0, 0) + Var("points_win", 5000) + Var("points_expert", 9000));
+        auto there = [&] { return Him()->GetVillainState() == c.state; };
+        ASSERT_TRUE(there() || StepUntil(there) > 0);
+        for (int frame = 0; frame < 1500 && Him()->GetDeedsToday() == 0; ++frame) {
+            Level()->Pause(frame % 2 == 0);
+            m_pHarness->Step(1);
+        }
+        Level()->Pause(false);
+        EXPECT_EQ(Him()->GetDeedsToday(), 1);
+        EXPECT_TRUE(Him()->IsActiveToday());
+        EXPECT_NE(Him()->GetVillainState(), Vuvivedod::VSTATE_RESTING);
+    }
+}
+
 // Hidden in his tent or in his smoke, he takes no click from a worker
 // standing under him; in sight, he stands between the pointer and the worker.
 TEST_F(Villain, OnlyInSightDoesHeTakeTheClickOfWhatLiesUnderHim) {

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/framework/Message.h"
+#include "engine/framework/TemplateMessageData.h"
 #include "engine/io/PlayerManager.h"
 #include "engine/modifier/ModifierContainer.h"
 #include "source/dialogs/DialogStageStart.h"
@@ -83,6 +85,25 @@ protected:
 
     static void ClickButton(AppHarness& game, ZQ2::Sprite* button) {
         game.Click(button->GetScreenX() + button->GetWidth() * 0.5f, button->GetScreenY() + button->GetHeight() * 0.5f);
+    }
+
+    // The menu opened by the window losing its focus and closed by its
+    // resume button; false when it never took clicks or never let go.
+    static bool OpenAndResumeMenu(AppHarness& game, SceneGame* level) {
+        level->ProcessMessage(ZQ2::Message(ZQ2::MESSAGE_ACTIVE_CHANGED, new ZQ2::TemplateMessageData<bool>(false)));
+        ZQ2::Sprite* resume = nullptr;
+        const int in = game.StepUntil(
+            [&] {
+                for (const auto& dialog : level->GetActiveDialogs())
+                    if (dialog && dialog->GetName() == "DIALOG_MENU" && dialog->IsInputListenerActive())
+                        resume = ZQ2::DynamicCast<ZQ2::Sprite>(dialog->GetComponent("BUTTON_RESUME"));
+                return resume != nullptr;
+            },
+            600);
+        if (in < 0)
+            return false;
+        ClickButton(game, resume);
+        return game.StepUntil([&] { return !level->IsGamePaused(); }, 600) >= 0;
     }
 };
 
@@ -370,7 +391,8 @@ TEST_F(TutorialPlay, NoIsRememberedAcrossARestartAndOnlyForThatPlayer) {
 }
 
 // Each lesson of a later moment stops the site's animations once it is in,
-// lets them go on at its click, and is not shown to the same player twice.
+// keeps them stopped through the menu, lets them go on at its click, and is
+// not shown to the same player twice.
 TEST_F(TutorialPlay, EachContextLessonHoldsTheSiteUntilClickedAndComesOnce) {
     AppHarness game(1234);
     SceneGame* level = EnterFirstDay(game);
@@ -392,6 +414,12 @@ TEST_F(TutorialPlay, EachContextLessonHoldsTheSiteUntilClickedAndComesOnce) {
         EXPECT_TRUE(level->GetAnimContainer()->IsPaused());
         EXPECT_TRUE(level->IsTutorialActive());
         EXPECT_FALSE(level->TutorialAllowsHighlight(site.Hole(3)));
+        const int clock = level->GetClock()->GetElapsedTime();
+        ASSERT_TRUE(OpenAndResumeMenu(game, level));
+        game.Step(30);
+        EXPECT_EQ(level->GetTutorialVisibleState(), Tutorial::PHASE_SHOWN);
+        EXPECT_TRUE(level->GetAnimContainer()->IsPaused()) << "the site runs under the lesson after the menu";
+        EXPECT_EQ(level->GetClock()->GetElapsedTime(), clock);
         site.ClickPanel();
         EXPECT_FALSE(level->GetAnimContainer()->IsPaused());
         ASSERT_GE(game.StepUntil([&] { return !level->IsTutorialActive() && level->GetTutorialVisibleState() == -1; },
@@ -401,6 +429,7 @@ TEST_F(TutorialPlay, EachContextLessonHoldsTheSiteUntilClickedAndComesOnce) {
         level->DoContextTutorialAction(t, nullptr);
         game.Step(30);
         EXPECT_EQ(level->GetTutorialVisibleState(), -1);
+        EXPECT_GT(level->GetClock()->GetElapsedTime(), clock);
     }
     // An item some hole asks for brings no lesson; the context of a pick-up
     // with nothing asked for comes.

@@ -176,12 +176,13 @@ TEST_F(UpgradePlay, OwnedUpgradesComeBackAfterARestartAndStayWithTheirPlayer) {
     AppHarness game(1234);
     ASSERT_TRUE(ReachMenu(game));
     ASSERT_EQ(PlayerManager::g_Instance->GetCurrentPlayer()->GetName(), "Ann");
-    ASSERT_EQ(OwnedIds(), (std::vector<std::string>{"GREECE_SIFT1", "EGYPT_HOURGLASS1"}));
+    ASSERT_EQ(OwnedIds(), (std::vector<std::string>{"GREECE_SIFT1", "GREECE_HOURGLASS1", "EGYPT_HOURGLASS1"}));
     int country = 0;
     int day = 0;
-    DVUpgradeHandler::g_Instance->GetOwnedList()[1]->GetWhenAchieved(country, day);
+    DVUpgradeHandler::g_Instance->GetOwnedList()[2]->GetWhenAchieved(country, day);
     EXPECT_EQ(country, 2);
     EXPECT_EQ(day, 6);
+    EXPECT_TRUE(DVUpgradeHandler::g_Instance->GetOwnedList()[1]->IsUsed());
     EXPECT_EQ(DVUpgradeHandler::g_Instance->GetNumHourGlasses(), 1) << "the used hourglass stays used";
     Choose("Bob");
     EXPECT_EQ(OwnedIds(), std::vector<std::string>{"GREECE_DOVIDI1"});

@@ -3,6 +3,7 @@
 // upgrade, the shop's offers, the hourglasses and the profile's 21 records.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -232,12 +233,59 @@ TEST_F(Upgrades, HourglassesAreCountedAndUsedFirstBoughtFirst) {
     Handler().AcquireUpgrade(Define("BOOTS", "digger_walk", "greece", 15), 1, 3);
     Handler().AcquireUpgrade(Define("HG_SECOND", "hourglass", "egypt", 30000), 2, 2);
     EXPECT_EQ(Handler().UseHourglass(), 20000);
-    EXPECT_EQ(Ids(Handler().GetOwnedList()), (std::vector<std::string>{"BOOTS", "HG_SECOND"}));
     EXPECT_EQ(Handler().GetNumHourGlasses(), 1);
     EXPECT_EQ(Handler().UseHourglass(), 30000);
     EXPECT_FALSE(Handler().IsHourGlass());
     EXPECT_EQ(Handler().UseHourglass(), 0);
-    EXPECT_EQ(Ids(Handler().GetOwnedList()), (std::vector<std::string>{"BOOTS"}));
+}
+
+// A spent hourglass stays owned, flagged as used: its shop day stays bought
+// from, so a replayed day sells nothing, and the shop never offers it again.
+TEST_F(Upgrades, ASpentHourglassStaysBoughtForItsDayAndIsNotOfferedAgain) {
+    DelvorUpgrade* hourglass = Define("HG_GREECE", "hourglass", "greece", 30000);
+    Define("GREECE_SIFT1", "sift", "greece", -800);
+    Handler().AcquireUpgrade(hourglass, 1, 3);
+    ASSERT_EQ(Handler().UseHourglass(), 30000);
+    EXPECT_EQ(Ids(Handler().GetOwnedList()), std::vector<std::string>{"HG_GREECE"});
+    EXPECT_TRUE(hourglass->IsUsed());
+    EXPECT_TRUE(Handler().IsUpgradeAlreadyAcquiredForDay(1, 3));
+    EXPECT_FALSE(Handler().IsHourGlass());
+    DelvorMain::m_nCurDay = 4;
+    DVUpgradeHandler::UpgradeList offers;
+    Handler().GetUpgradesforDialog(3, &offers);
+    EXPECT_EQ(Ids(offers), std::vector<std::string>{"GREECE_SIFT1"});
+}
+
+// An upgrade whose type name is not in the list (the case differs) has
+// type 0, and type 0 is never counted.
+TEST_F(Upgrades, AnUpgradeOfAnUnknownTypeCountsForNoType) {
+    DelvorUpgrade* odd = Define("GREECE_ODD1", "Dovidi", "greece", 25);
+    ASSERT_EQ(odd->GetType(), DelvorUpgrade::TYPE_NONE);
+    Handler().AcquireUpgrade(odd, 1, 2);
+    for (const int type : std::vector<int>{-1, 0, DelvorUpgrade::TYPE_DOVIDI, DelvorUpgrade::TYPE_COUNT}) {
+        EXPECT_EQ(Handler().GetCurrentUpgradeValue(type), 0) << type;
+        EXPECT_EQ(Handler().GetTopUpgradeOfType(type), 0) << type;
+    }
+}
+
+// Effects come from data: their sum is taken wide and held to the ends of
+// an int.
+TEST_F(Upgrades, EffectsAddUpWithoutOverflow) {
+    struct Case {
+        std::vector<int> effects;
+        int expected;
+    };
+    const int most = std::numeric_limits<int>::max();
+    const int least = std::numeric_limits<int>::min();
+    const Case cases[] = {
+        {{-4, least}, least}, {{most, 1}, most}, {{most, most, least}, most - 1}, {{least, most, -1}, -2}};
+    for (const Case& c : cases) {
+        Handler().RemoveAllBoughtUpgrades(false);
+        int n = 0;
+        for (int effect : c.effects)
+            Handler().AcquireUpgrade(Define("SIFT" + std::to_string(n++), "sift", "greece", effect), 1, 2);
+        EXPECT_EQ(Handler().GetCurrentUpgradeValue(kSift), c.expected) << c.effects.size() << " from " << c.effects[0];
+    }
 }
 
 TEST_F(Upgrades, RemovingAllKeepsThePersistentOnesOnlyWhenAsked) {
@@ -307,9 +355,12 @@ TEST_F(UpgradeRecords, RecordsBecomeOwnedUpgradesWithTheirCountryDayAndUse) {
 }
 
 TEST_F(UpgradeRecords, TheSaveWritesNodesAndRecordsAndClearsTheRecordsBehind) {
-    // Three records from before; two upgrades owned now.
+    // Three records from before, and a sixth left behind by a longer list.
     for (int i = 0; i < 3; ++i)
         m_pPlayer->SetUpgradeID(i, i == 2 ? "HG_B" : "UA");
+    m_pPlayer->SetCountryAchieved(2, 1);
+    m_pPlayer->SetDayAchieved(2, 3);
+    m_pPlayer->SetUpgradeID(5, "UB");
     Handler().SetupUserUpgrades();
     Handler().AcquireUpgrade("HG_A", 1, 4)->SetCheat(true);
     ASSERT_EQ(Handler().UseHourglass(), 30000);  // HG_B, the first acquired
@@ -317,26 +368,36 @@ TEST_F(UpgradeRecords, TheSaveWritesNodesAndRecordsAndClearsTheRecordsBehind) {
     Handler().SaveUpgrades(store);
     EXPECT_EQ(Record(0), "UA");
     EXPECT_EQ(Record(1), "UA");
-    EXPECT_EQ(Record(2), "HG_A");
-    EXPECT_TRUE(m_pPlayer->IsCheat(2));
-    EXPECT_EQ(m_pPlayer->GetDayAchieved(2), 4);
-    EXPECT_EQ(Record(3), "");
-    PropertyNode* third = store.GetNode("Upgrade3");
-    ASSERT_NE(third, nullptr);
-    EXPECT_EQ(third->GetPropString("id"), "Upgrade3");
-    EXPECT_EQ(third->GetPropString("upgrade_id"), "HG_A");
-    EXPECT_EQ(third->GetValue("achieved_country")->ToInt(), 1);
-    EXPECT_EQ(third->GetValue("achieved_day")->ToInt(), 4);
-    EXPECT_FALSE(third->GetValue("used")->ToBoolean());
-    EXPECT_TRUE(third->GetValue("cheat")->ToBoolean());
-    EXPECT_FALSE(store.GetNode("Upgrade1")->HasProperty("cheat"));
-    EXPECT_FALSE(store.HasProperty("Upgrade4"));
+    EXPECT_EQ(Record(2), "HG_B");
+    EXPECT_TRUE(m_pPlayer->IsUsed(2));
+    EXPECT_EQ(Record(3), "HG_A");
+    EXPECT_TRUE(m_pPlayer->IsCheat(3));
+    EXPECT_FALSE(m_pPlayer->IsUsed(3));
+    EXPECT_EQ(m_pPlayer->GetDayAchieved(3), 4);
+    EXPECT_EQ(Record(4), "");
+    EXPECT_EQ(Record(5), "");
+    PropertyNode* spent = store.GetNode("Upgrade3");
+    ASSERT_NE(spent, nullptr);
+    EXPECT_EQ(spent->GetPropString("id"), "Upgrade3");
+    EXPECT_EQ(spent->GetPropString("upgrade_id"), "HG_B");
+    EXPECT_EQ(spent->GetValue("achieved_country")->ToInt(), 1);
+    EXPECT_EQ(spent->GetValue("achieved_day")->ToInt(), 3);
+    EXPECT_TRUE(spent->GetValue("used")->ToBoolean());
+    EXPECT_FALSE(spent->HasProperty("cheat"));
+    PropertyNode* cheat = store.GetNode("Upgrade4");
+    ASSERT_NE(cheat, nullptr);
+    EXPECT_FALSE(cheat->GetValue("used")->ToBoolean());
+    EXPECT_TRUE(cheat->GetValue("cheat")->ToBoolean());
+    EXPECT_FALSE(store.HasProperty("Upgrade5"));
 
-    // The hourglass given up before the save stays given up.
-    m_pPlayer->SetUpgradeID(3, "HG_B");
-    Handler().SaveUpgrades(store);
+    // Read back, the spent hourglass is owned and used: no hourglass, but
+    // its day stays bought from.
     Handler().SetupUserUpgrades();
+    EXPECT_EQ(Ids(Handler().GetOwnedList()), (std::vector<std::string>{"UA", "UA", "HG_B", "HG_A"}));
     EXPECT_EQ(Handler().GetNumHourGlasses(), 1);
+    EXPECT_TRUE(Handler().IsUpgradeAlreadyAcquiredForDay(1, 3));
+    EXPECT_EQ(Handler().UseHourglass(), 30000);  // HG_A
+    EXPECT_EQ(Handler().UseHourglass(), 0);
 }
 
 TEST_F(UpgradeRecords, NoSaveWritesPastTheTwentyFirstRecord) {

@@ -8,9 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/PlayerManager.h"
+#include "engine/io/PropertyNode.h"
+#include "engine/io/PropertyStore.h"
+#include "engine/io/PropertyValue.h"
 #include "engine/sprite/Button.h"
 #include "engine/sprite/Label.h"
 #include "engine/sprite/GameTree.h"
+#include "source/dialogs/DialogUpgrade.h"
 #include "source/game/DelvorClock.h"
 #include "source/game/DelvorDigger.h"
 #include "source/game/DelvorGenerator.h"
@@ -358,6 +363,56 @@ TEST_F(Site, TheHourglassButtonServesOwnedHourglassesOnlyWhileTheDayRuns) {
     EXPECT_FALSE(DVUpgradeHandler::g_Instance->IsHourGlass());
     EXPECT_FALSE(button->IsVisible());
     EXPECT_FALSE(button->IsEnabled());
+}
+
+// An hourglass bought in a shop and spent on its own day keeps the day
+// bought from: the day played again opens no shop, and the shop of a later
+// day of the country never sells the spent one again. The player's file,
+// written as it is spent, keeps it spent.
+TEST_F(Site, ASpentHourglassKeepsItsShopDayBoughtFrom) {
+    DelvorMain::m_nCurCountry = 1;
+    DelvorMain::m_nCurDay = 3;
+    m_pHarness = std::make_unique<LevelHarness>(Var("total_seconds", 600), "LEVEL1_1", 1234, true, kHoles);
+    DVUpgradeHandler* upgrades = DVUpgradeHandler::g_Instance;
+    auto* shop = ZQ2::DynamicCast<DialogUpgrade>(Level()->GetDialog("DIALOG_UPGRADE"));
+    ASSERT_NE(shop, nullptr) << "no shop on a shop day";
+    ZQ2::SmartPtr<DelvorUpgrade> hourglass(new DelvorUpgrade);
+    hourglass->SetID("GREECE_HOURGLASS1");
+    hourglass->SetType(DelvorUpgrade::TYPE_HOURGLASS);
+    hourglass->SetEffect(30000);
+    hourglass->SetCountry(1);
+    upgrades->AddUpgradeToMasterList(hourglass.Get());
+    m_pHarness->Step(40);
+    DialogUpgrade::OnDialogClose(shop, hourglass.Get());
+    ASSERT_TRUE(m_pHarness->OpenDay());
+    ZQ2::Button* button = Level()->GetHourglassButton();
+    ASSERT_TRUE(button->IsEnabled());
+    gametest::Click(button);
+    ASSERT_TRUE(Level()->GetClock()->IsHourglassInUse());
+    EXPECT_TRUE(upgrades->IsUpgradeAlreadyAcquiredForDay(1, 3));
+
+    ZQ2::PropertyStore written;
+    ASSERT_TRUE(ZQ2::PlayerManager::g_Instance->LoadSaveGameFromDisk(written, "delvor", "Ann"));
+    ZQ2::PropertyNode* record = written.GetNode("Upgrade1");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->GetPropString("upgrade_id"), "GREECE_HOURGLASS1");
+    EXPECT_TRUE(record->GetValue("used")->ToBoolean()) << "spent, but not yet on disk";
+
+    // The day left and played again.
+    ZQ2::SceneManager::g_Instance->EnterScene("SCENE_TEST");
+    m_pHarness->Step(1);
+    ZQ2::SceneManager::g_Instance->EnterScene("LEVEL1_1");
+    m_pHarness->Step(1);
+    EXPECT_NE(Level()->GetGameState(), SceneGame::STATE_UPGRADE_SHOP);
+    EXPECT_FALSE(Level()->IsActiveDialog("DIALOG_UPGRADE"));
+    EXPECT_FALSE(upgrades->IsHourGlass());
+    EXPECT_FALSE(button->IsVisible());
+
+    DelvorMain::m_nCurDay = 4;
+    DVUpgradeHandler::UpgradeList offers;
+    upgrades->GetUpgradesforDialog(DialogUpgrade::ITEM_COUNT, &offers);
+    for (const auto& offer : offers)
+        EXPECT_NE(offer.Get(), hourglass.Get());
 }
 
 TEST_F(Site, TableItemsComeFromTheCookOrTheToolmaker) {
