@@ -829,6 +829,41 @@ TEST_F(GameData, TheHourglassSandItsMaskAndGrainsFitTheClock) {
     EXPECT_GT(BasicProperties::GetInteger("TIME_HOURGLASS_SAND_SPARKLES_FRAMERATE"), 0);
 }
 
+// What the carrier holds is drawn over her in each carrying picture: her
+// node stands at her feet (bottom left), and the hand places are measured
+// from there.
+TEST_F(GameData, WhatDovidiCarriesIsDrawnInHerHands) {
+    auto frame = [](const char* name) {
+        ResourceImage* resource = LoadedAs<ResourceImage>(name, "delvor", "the carrier");
+        return resource && resource->GetImage() ? resource->GetImage()->GetFrame() : nullptr;
+    };
+    const ImageFrame* item = frame("OBJ_SIFTER");
+    ASSERT_NE(item, nullptr);
+    const float scale = BasicProperties::GetFloat("DOVIDI_ITEM_SCALE");
+    const float side = static_cast<float>(item->GetWidth()) * scale;
+    struct Carry {
+        const char* picture;
+        const char* keys;
+    };
+    const Carry carries[] = {{"DOVIDI_WALK_FRONT_CARRY", "FRONTWALK"},
+                             {"DOVIDI_WALK_SIDE_CARRY", "LEFTWALK"},
+                             {"DOVIDI_WALK_SIDE_CARRY", "RIGHTWALK"}};
+    for (const Carry& carry : carries) {
+        const ImageFrame* her = frame(carry.picture);
+        ASSERT_NE(her, nullptr) << carry.picture;
+        for (int hand = 1; hand <= 2; ++hand) {
+            const std::string key = std::string("DOVIDI_") + carry.keys + "_HAND" + std::to_string(hand);
+            const float x = static_cast<float>(BasicProperties::GetInteger(key + "_X"));
+            const float y = static_cast<float>(BasicProperties::GetInteger(key + "_Y"));
+            SCOPED_TRACE(key);
+            EXPECT_GE(x, 0.0f);
+            EXPECT_LE(x + side, static_cast<float>(her->GetWidth()) + side / 2.0f);
+            EXPECT_GE(y, -static_cast<float>(her->GetHeight()));
+            EXPECT_LE(y + side, 0.0f);
+        }
+    }
+}
+
 // The tuning rules the level scene leaves to its data: every random range
 // holds a value, every divisor is non-zero, and the artifacts add up.
 TEST_F(GameData, EveryLevelsTuningKeepsItsRules) {
