@@ -652,6 +652,41 @@ TEST_F(GameData, EveryTrophyCaptionFitsItsBoxInOneLine) {
     }
 }
 
+// A framed dialog's buttons stand clear of its frame on every side, so that
+// none seems to touch it.
+TEST_F(GameData, EveryDialogsButtonsStandClearOfItsFrame) {
+    constexpr float kClearance = 24.0f;
+    int checked = 0;
+    for (const SmartPtr<AbstractProperty>& entry : *DataManager::g_Instance->GetDialogs()) {
+        PropertyNode* dialog = entry->GetType() == PROPERTY_NODE ? entry->ToNode() : nullptr;
+        if (!dialog || !dialog->GetNode("painter") || !dialog->HasProperty("components"))
+            continue;
+        const float width = dialog->GetValue("width")->ToFloat();
+        const float height = dialog->GetValue("height")->ToFloat();
+        for (const SmartPtr<AbstractProperty>& component : *dialog->GetVector("components")) {
+            PropertyNode* button = component->GetType() == PROPERTY_NODE ? component->ToNode() : nullptr;
+            if (!button || button->GetTypeName() != "Button")
+                continue;
+            const std::string where = dialog->GetName() + "/" + button->GetPropString("name");
+            auto* resource = LoadedAs<ResourceImage>(button->GetPropString("image"), "default", where);
+            ASSERT_TRUE(resource && resource->GetImage()) << where;
+            const ImageFrame* face = resource->GetImage()->GetFrame();
+            const float w = static_cast<float>(face->GetWidth());
+            const float h = static_cast<float>(face->GetHeight());
+            float x = button->HasProperty("x") ? button->GetValue("x")->ToFloat() : 0.0f;
+            const float y = button->HasProperty("y") ? button->GetValue("y")->ToFloat() : 0.0f;
+            if (button->GetPropString("anchorpoint") == "top")
+                x -= w / 2.0f;
+            EXPECT_GE(x, kClearance) << where;
+            EXPECT_GE(y, kClearance) << where;
+            EXPECT_LE(x + w, width - kClearance) << where;
+            EXPECT_LE(y + h, height - kClearance) << where;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 10);
+}
+
 // The dialog does not grow to a question's message: each must fit the
 // label the data gives it.
 TEST_F(GameData, EveryQuestionFitsItsDialog) {
