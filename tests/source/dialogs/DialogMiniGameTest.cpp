@@ -446,6 +446,36 @@ TEST_F(MiniGame, AMatchIsPaidAtTheSecondCardWhenItLeavesTheBoard) {
     EXPECT_EQ(game->CountFlippedCards(), 2);
 }
 
+// The money of a pair that ends in the top row rises inside the dialog's
+// frame, not out over the site.
+TEST_F(MiniGame, AMatchsMoneyStaysInsideTheDialog) {
+    DialogMiniGame* game = OpenPlaying(3, 2, 4, 6);
+    ASSERT_NE(game, nullptr);
+    const int columns = game->GetColumns();
+    // A pair with a card in the top row, turned second.
+    int first = -1;
+    int top = -1;
+    for (int i = 0; i < columns && top < 0; ++i)
+        for (int j = columns; j < columns * game->GetRows() && top < 0; ++j)
+            if (Value(game, i) == Value(game, j)) {
+                top = i;
+                first = j;
+            }
+    ASSERT_GE(top, 0);
+    const ZQ2::Sprite* second = game->GetCardBack(top, 0);
+    const int funds = Level()->GetFunds();
+    ClickIndex(game, first);
+    ClickIndex(game, top);
+    ASSERT_TRUE(StepUntil([&] { return Level()->GetFunds() != funds; }, 120));
+    ASSERT_EQ(Level()->GetEffects()->GetScoreLabelCount(), 1);
+    const ZQ2::Label* paid = Level()->GetEffects()->GetScoreLabel(0);
+    ASSERT_EQ(paid->GetParent(), second->GetParent());
+    for (int frame = 0; frame < 100 && Level()->GetEffects()->GetScoreLabelCount() == 1; ++frame) {
+        EXPECT_GE(paid->GetY(), 16.0f);
+        m_pHarness->Step(1);
+    }
+}
+
 TEST_F(MiniGame, AMissCostsATryAndTurnsBothCardsBack) {
     DialogMiniGame* game = OpenPlaying(3, 2);
     ASSERT_NE(game, nullptr);
