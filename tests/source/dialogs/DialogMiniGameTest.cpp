@@ -404,6 +404,26 @@ TEST_F(MiniGame, ThePreviewShowsTheFacesForItsTimeOrNotAtAll) {
     EXPECT_FALSE(Asked("minigame/SOUND_MINIGAME_REVEAL_CARDS"));
 }
 
+// Without a preview no card has shown its face yet: still every face's
+// picture is at hand before the board takes a click, so that none turns up
+// blank while its picture loads.
+TEST_F(MiniGame, EveryFacesPictureIsLoadedBeforeTheBoardTakesAClick) {
+    DialogMiniGame* game = OpenPlaying(3, 2);
+    ASSERT_NE(game, nullptr);
+    int faces = 0;
+    for (int y = 0; y < game->GetRows(); ++y) {
+        for (int x = 0; x < game->GetColumns(); ++x) {
+            std::string name;
+            std::string section;
+            if (!DialogMiniGame::GetCardFaceImageName(game->GetCardValue(x, y), 1, name, section))
+                continue;
+            EXPECT_TRUE(CardPictures::WasMade(name)) << name;
+            ++faces;
+        }
+    }
+    EXPECT_EQ(faces, game->GetColumns() * game->GetRows());
+}
+
 // A pair pays "SCORE_MINIGAME_MATCH" once both cards are up, the flip delay
 // is over and the cards have shrunk away: above the second card.
 TEST_F(MiniGame, AMatchIsPaidAtTheSecondCardWhenItLeavesTheBoard) {
