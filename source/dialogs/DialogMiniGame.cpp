@@ -457,6 +457,21 @@ void DialogMiniGame::SetupPuzzle() {
                 m_apCardBacks[y][x]->SetImage(LevelEffects::FindImage("MINIGAME_GENERIC_FACE_BLANK", kSectionMiniGame));
         }
     }
+    LoadFacePictures();
+}
+
+void DialogMiniGame::LoadFacePictures() {
+    // A picture loaded only as its card turns would leave the face blank
+    // for as long as the load takes; the board takes no click before this.
+    std::string name;
+    UTF8String section;
+    for (int y = 0; y < m_iRows; ++y) {
+        for (int x = 0; x < m_iColumns; ++x) {
+            GetCardFaceImage(x, y, name, section);
+            if (!name.empty())
+                LevelEffects::FindImage(name, section);
+        }
+    }
 }
 
 // ---- the cards' pictures

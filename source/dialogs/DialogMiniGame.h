@@ -88,6 +88,8 @@ public:
     // ---- dealing and the cards' pictures
     void SetupCards();
     void SetupPuzzle();
+    // Every dealt card's face picture, loaded now.
+    void LoadFacePictures();
     // The board's shape from data, or the defaults when data breaks its rules.
     static BoardShape ReadBoardShape(int country, int cardsOfEach);
     // The card values of a deal, row by row, with NO_CARD where no card lies.

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "engine/core/Random.h"
+#include "engine/graphics/Image.h"
+#include "engine/graphics/ImageFrame.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/ObjectInitializer.h"
 #include "engine/modifier/ModifierContainer.h"
@@ -38,6 +40,9 @@ constexpr int kStealLoops = 2;
 constexpr int kSnickerLoops = 3;
 constexpr int kStunnedFrameMs = 120;
 
+// The site's picture, which he never leaves.
+constexpr float kPictureWidth = 800.0f;
+constexpr float kPictureHeight = 600.0f;
 const char* const kImageKeys[] = {"VUVIVEDOD_DEFAULT", "VUVIVEDOD_STEAL_ITEM", "VUVIVEDOD_STEAL_ARTIFACT",
                                   "VUVIVEDOD_HYPNO", "VUVIVEDOD_STUNNED"};
 
@@ -494,6 +499,20 @@ void Vuvivedod::ShowHead(const char* image, bool on) {
 // He never walks: his place is set directly, and he keeps his drawing
 // place in front of the site.
 void Vuvivedod::Place(float x, float y) {
+    // Beside a hole at the site's edge he would stand partly out of the
+    // picture: wherever he goes, his largest picture stays whole in it.
+    float width = 0.0f;
+    float height = 0.0f;
+    for (const char* key : kImageKeys) {
+        const ZQ2::Image* image = ZQ2::ResourceLookup::GetImage(key, kSection, nullptr);
+        const ZQ2::ImageFrame* frame = image ? image->GetFrame() : nullptr;
+        if (!frame)
+            continue;
+        width = std::max(width, static_cast<float>(frame->GetWidth()));
+        height = std::max(height, static_cast<float>(frame->GetHeight()));
+    }
+    x = std::clamp(x, 0.0f, std::max(0.0f, kPictureWidth - width));
+    y = std::clamp(y, std::min(height, kPictureHeight), kPictureHeight);
     ClickObject::SetX(x);
     ClickObject::SetY(y);
     SetFootPoint(x, y);

@@ -34,6 +34,7 @@ public:
     static const char* const SECTION;
     static constexpr float SCREEN_WIDTH = 800.0f;
     static constexpr float SCREEN_HEIGHT = 600.0f;
+    static constexpr float SCORE_RISE = 100.0f;
 
     explicit LevelEffects(SceneGame* scene);
     ~LevelEffects() override;
@@ -97,8 +98,13 @@ public:
     bool PassedGoalAnimationFinished(ZQ2::BaseObject* target, ZQ2::BaseObject* sender);
     // Score types 0 to 18; others show nothing.
     void AnimateScore(int amount, int scoreType, bool flag, ZQ2::Sprite* at, int extra);
+    // Whether a score of that sprite floats among the cards of the card game.
+    bool IsAmongCards(const ZQ2::Sprite* anchor) const;
+    // The highest a floating score may reach, over the site or among the cards.
+    float ScoreCeiling(bool amongCards) const;
+    // The label rises by rise pixels as it fades.
     void DoScoreAnimation(float x, float y, float w, float h, ZQ2::Sprite* anchor, const std::string& font,
-                          const std::string& section, const ZQ2::UTF8String& text);
+                          const std::string& section, const ZQ2::UTF8String& text, float rise = SCORE_RISE);
     // The finished label (the delegate's target) goes.
     bool ScoreAnimationFinished(ZQ2::BaseObject* label, ZQ2::BaseObject* sender);
 

@@ -2,6 +2,7 @@
 // score was earned, and the banner when the funds pass a goal.
 #include "source/scenes/LevelEffects.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/modifier/ModifierAlpha.h"
@@ -20,9 +21,13 @@ namespace {
 
 constexpr float kScoreCharWidth = 25.0f;
 constexpr float kScoreLineHeight = 25.0f;
-constexpr float kScoreRise = 100.0f;
 constexpr int kScoreFlightMs = 1500;
 constexpr int kOpaque = 255;
+// The status boxes (funds, day, menu) fill the screen's top strip, and a
+// dialog's frame its edges: a score read over them is lost.
+const char* const kStatusComponents[] = {"FUNDS_EARNED_TEXT", "FUNDS_GOAL_TEXT", "DAY_TEXT", "Menu_Button"};
+constexpr float kStatusBoxBorder = 10.0f;
+constexpr float kDialogFrame = 24.0f;
 
 // The penalty or the love match a score's second line names, or null.
 const char* SecondLineKey(int scoreType, int amount, bool flag) {
@@ -120,6 +125,11 @@ void LevelEffects::AnimateScore(int amount, int scoreType, bool flag, ZQ2::Sprit
     float y = 0.0f;
     if (!FindScorePlace(scoreType, at, extra, cx, y))
         return;
+    // It rises as far as it can without running over the status boxes or
+    // out of the card game's dialog.
+    const float ceiling = ScoreCeiling(IsAmongCards(at));
+    y = std::max(y, ceiling);
+    const float rise = std::min(SCORE_RISE, y - ceiling);
     const bool earned = amount >= 0;
     // Wide enough for the most negative int.
     const std::string money = (earned ? "$" : "-$") + std::to_string(std::llabs(static_cast<long long>(amount)));
@@ -128,17 +138,18 @@ void LevelEffects::AnimateScore(int amount, int scoreType, bool flag, ZQ2::Sprit
     const float w = kScoreCharWidth * static_cast<float>(money.size());
     // Beside the place, or on its left where the right would leave the screen.
     const float x = cx + w > SCREEN_WIDTH ? cx - w / 2.0f : cx + w / 2.0f;
-    DoScoreAnimation(x, y, w, kScoreLineHeight, at, earned ? "FONT_MONEY_EARNED" : "FONT_MONEY_LOST", SECTION, money);
+    DoScoreAnimation(x, y, w, kScoreLineHeight, at, earned ? "FONT_MONEY_EARNED" : "FONT_MONEY_LOST", SECTION, money,
+                     rise);
     const char* second = SecondLineKey(scoreType, amount, flag);
     if (!second)
         return;
     const ZQ2::UTF8String line = ReadText(second);
     DoScoreAnimation(x, y + kScoreLineHeight, kScoreCharWidth * static_cast<float>(line.Length()), kScoreLineHeight,
-                     at, "FONT_SCORELABEL", "default", line);
+                     at, "FONT_SCORELABEL", "default", line, rise);
 }
 
 void LevelEffects::DoScoreAnimation(float x, float y, float w, float h, ZQ2::Sprite* anchor, const std::string& font,
-                                    const std::string& section, const ZQ2::UTF8String& text) {
+                                    const std::string& section, const ZQ2::UTF8String& text, float rise) {
     ScoreLabel& score = m_ScoreLabels.emplace_back();
     ZQ2::ModifierContainer* chain = score.chain.Restart(AnimRoot());
     if (!chain) {
@@ -151,14 +162,36 @@ void LevelEffects::DoScoreAnimation(float x, float y, float w, float h, ZQ2::Spr
     label->SetAlignH(ZQ2::ALIGNH_CENTER);
     label->SetText(text);
     // Over the cards during the minigame, else over the site.
-    if (m_pScene->GetGameState() == SceneGame::STATE_MINIGAME && anchor && anchor->GetParent())
+    if (IsAmongCards(anchor))
         ZQ2::GameTree::LinkNodeAfter(anchor, label);
     else
         LinkAfterOrUnder(FindComponent("ARTIFACT_Z_ORDER_START"), label);
-    Then(chain, new ZQ2::ModifierLocationLine(x, y, x, y - kScoreRise, kScoreFlightMs, false), label);
+    Then(chain, new ZQ2::ModifierLocationLine(x, y, x, y - rise, kScoreFlightMs, false), label);
     ZQ2::Modifier* fade = Then(chain, new ZQ2::ModifierAlpha(kOpaque, 0, kScoreFlightMs), label);
     Then(fade,
          new ZQ2::ModifierDelegate<LevelEffects>(this, &LevelEffects::ScoreAnimationFinished, label, nullptr));
+}
+
+bool LevelEffects::IsAmongCards(const ZQ2::Sprite* anchor) const {
+    return m_pScene->GetGameState() == SceneGame::STATE_MINIGAME && anchor && anchor->GetParent();
+}
+
+float LevelEffects::ScoreCeiling(bool amongCards) const {
+    // Among the cards a label is placed in the card game dialog's own frame
+    // of reference.
+    if (amongCards)
+        return kDialogFrame;
+    float bottom = 0.0f;
+    for (const char* name : kStatusComponents) {
+        const auto* box = ZQ2::DynamicCast<ZQ2::Sprite>(FindComponent(name));
+        if (!box || !box->IsVisible())
+            continue;
+        // A label's box is as tall as its text; the status box holds the most it may take.
+        const auto* label = ZQ2::DynamicCast<ZQ2::Label>(box);
+        const float height = label ? std::max(label->GetHeight(), label->GetMaxHeight()) : box->GetHeight();
+        bottom = std::max(bottom, box->GetY() + height + kStatusBoxBorder);
+    }
+    return bottom;
 }
 
 bool LevelEffects::ScoreAnimationFinished(ZQ2::BaseObject* label, ZQ2::BaseObject*) {

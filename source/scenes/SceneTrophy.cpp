@@ -146,8 +146,9 @@ void SceneTrophy::ShowTrophy12Text(bool show) {
     if (!m_spTrophy12Text)
         return;
     m_spTrophy12Text->SetVisible(show);
+    // A bare number in the corner would not say what it counts.
     if (show)
-        m_spTrophy12Text->SetText(std::to_string(TotalFound()));
+        m_spTrophy12Text->SetText(TextFormat(BasicProperties::GetString("TEXT_TROPHY_COUNT")).Int(TotalFound()).ToString());
 }
 
 void SceneTrophy::ShowRolloverText(bool show, int n) {

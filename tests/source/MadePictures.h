@@ -31,6 +31,9 @@ public:
         return std::string();
     }
 
+    // Whether the picture of that key was asked for.
+    static bool WasMade(const std::string& key) { return s_Pictures.count(key) > 0; }
+
 private:
     static ZQ2::Image* Find(const std::string& name, const std::string& section, const std::string*) {
         const std::string key = Shapes::Key(name, section);

@@ -404,6 +404,26 @@ TEST_F(MiniGame, ThePreviewShowsTheFacesForItsTimeOrNotAtAll) {
     EXPECT_FALSE(Asked("minigame/SOUND_MINIGAME_REVEAL_CARDS"));
 }
 
+// Without a preview no card has shown its face yet: still every face's
+// picture is at hand before the board takes a click, so that none turns up
+// blank while its picture loads.
+TEST_F(MiniGame, EveryFacesPictureIsLoadedBeforeTheBoardTakesAClick) {
+    DialogMiniGame* game = OpenPlaying(3, 2);
+    ASSERT_NE(game, nullptr);
+    int faces = 0;
+    for (int y = 0; y < game->GetRows(); ++y) {
+        for (int x = 0; x < game->GetColumns(); ++x) {
+            std::string name;
+            std::string section;
+            if (!DialogMiniGame::GetCardFaceImageName(game->GetCardValue(x, y), 1, name, section))
+                continue;
+            EXPECT_TRUE(CardPictures::WasMade(name)) << name;
+            ++faces;
+        }
+    }
+    EXPECT_EQ(faces, game->GetColumns() * game->GetRows());
+}
+
 // A pair pays "SCORE_MINIGAME_MATCH" once both cards are up, the flip delay
 // is over and the cards have shrunk away: above the second card.
 TEST_F(MiniGame, AMatchIsPaidAtTheSecondCardWhenItLeavesTheBoard) {
@@ -444,6 +464,36 @@ TEST_F(MiniGame, AMatchIsPaidAtTheSecondCardWhenItLeavesTheBoard) {
     EXPECT_EQ(game->GetNumCardsFlipped(), 0);
     EXPECT_EQ(game->GetTriesLeft(), 3);
     EXPECT_EQ(game->CountFlippedCards(), 2);
+}
+
+// The money of a pair that ends in the top row rises inside the dialog's
+// frame, not out over the site.
+TEST_F(MiniGame, AMatchsMoneyStaysInsideTheDialog) {
+    DialogMiniGame* game = OpenPlaying(3, 2, 4, 6);
+    ASSERT_NE(game, nullptr);
+    const int columns = game->GetColumns();
+    // A pair with a card in the top row, turned second.
+    int first = -1;
+    int top = -1;
+    for (int i = 0; i < columns && top < 0; ++i)
+        for (int j = columns; j < columns * game->GetRows() && top < 0; ++j)
+            if (Value(game, i) == Value(game, j)) {
+                top = i;
+                first = j;
+            }
+    ASSERT_GE(top, 0);
+    const ZQ2::Sprite* second = game->GetCardBack(top, 0);
+    const int funds = Level()->GetFunds();
+    ClickIndex(game, first);
+    ClickIndex(game, top);
+    ASSERT_TRUE(StepUntil([&] { return Level()->GetFunds() != funds; }, 120));
+    ASSERT_EQ(Level()->GetEffects()->GetScoreLabelCount(), 1);
+    const ZQ2::Label* paid = Level()->GetEffects()->GetScoreLabel(0);
+    ASSERT_EQ(paid->GetParent(), second->GetParent());
+    for (int frame = 0; frame < 100 && Level()->GetEffects()->GetScoreLabelCount() == 1; ++frame) {
+        EXPECT_GE(paid->GetY(), 16.0f);
+        m_pHarness->Step(1);
+    }
 }
 
 TEST_F(MiniGame, AMissCostsATryAndTurnsBothCardsBack) {

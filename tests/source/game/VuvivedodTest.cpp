@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/Image.h"
+#include "engine/graphics/ImageDataOpenGL.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/modifier/ModifierFrame.h"
 #include "engine/sprite/AnimTree.h"
@@ -17,6 +19,7 @@
 #include "source/game/DelvorItem.h"
 #include "source/game/ModifierSnicker.h"
 #include "source/game/Vuvivedod.h"
+#include "tests/source/MadePictures.h"
 #include "tests/source/game/ItemTestSupport.h"
 #include "tests/source/game/WorkerSite.h"
 
@@ -297,6 +300,29 @@ TEST_F(Villain, EachDeedHappensWithItsConsequence) {
         EXPECT_NE(std::find(SoundLog::asked.begin(), SoundLog::asked.end(), "delvor/SOUND_VUVIVEDOD_LAUGH"),
                   SoundLog::asked.end());
     }
+}
+
+// Beside a hole at the site's left edge his place would be partly out of the
+// picture: he stands wholly inside it all the same.
+TEST_F(Villain, HeStandsWhollyInsideThePictureBesideAHoleAtItsEdge) {
+    // His pictures, four frames of 80 x 120 each.
+    struct Shapes {
+        static std::string Key(const std::string& name, const std::string&) {
+            return name.rfind("VUVIVEDOD_", 0) == 0 ? name : std::string();
+        }
+        static ZQ2::Image* Make(const std::string&) {
+            return new ZQ2::Image(new ZQ2::ImageDataOpenGL(320, 120, 320, 120, true), 4, 4);
+        }
+    };
+    const gametest::MadePictures<Shapes> pictures;
+    StartVillain(Weights(0, 0, 10, 0) + Var("vuvivedod_max_deeds_trip", 1));
+    DiggerAt(Hole(0.0f));
+    ASSERT_GT(StepUntil([&] { return Him()->GetVillainState() == Vuvivedod::VSTATE_DEED; }, 1500), 0);
+    EXPECT_GT(Him()->GetWidth(), 0.0f);
+    EXPECT_GE(Him()->GetX(), 0.0f);
+    EXPECT_LE(Him()->GetX() + Him()->GetWidth(), 800.0f);
+    EXPECT_GE(Him()->GetY() - Him()->GetHeight(), 0.0f);
+    EXPECT_LE(Him()->GetY(), 600.0f);
 }
 
 TEST_F(Villain, WhileHeStandsAtAHoleItsWorkersAskForNothing) {

@@ -652,6 +652,41 @@ TEST_F(GameData, EveryTrophyCaptionFitsItsBoxInOneLine) {
     }
 }
 
+// A framed dialog's buttons stand clear of its frame on every side, so that
+// none seems to touch it.
+TEST_F(GameData, EveryDialogsButtonsStandClearOfItsFrame) {
+    constexpr float kClearance = 24.0f;
+    int checked = 0;
+    for (const SmartPtr<AbstractProperty>& entry : *DataManager::g_Instance->GetDialogs()) {
+        PropertyNode* dialog = entry->GetType() == PROPERTY_NODE ? entry->ToNode() : nullptr;
+        if (!dialog || !dialog->GetNode("painter") || !dialog->HasProperty("components"))
+            continue;
+        const float width = dialog->GetValue("width")->ToFloat();
+        const float height = dialog->GetValue("height")->ToFloat();
+        for (const SmartPtr<AbstractProperty>& component : *dialog->GetVector("components")) {
+            PropertyNode* button = component->GetType() == PROPERTY_NODE ? component->ToNode() : nullptr;
+            if (!button || button->GetTypeName() != "Button")
+                continue;
+            const std::string where = dialog->GetName() + "/" + button->GetPropString("name");
+            auto* resource = LoadedAs<ResourceImage>(button->GetPropString("image"), "default", where);
+            ASSERT_TRUE(resource && resource->GetImage()) << where;
+            const ImageFrame* face = resource->GetImage()->GetFrame();
+            const float w = static_cast<float>(face->GetWidth());
+            const float h = static_cast<float>(face->GetHeight());
+            float x = button->HasProperty("x") ? button->GetValue("x")->ToFloat() : 0.0f;
+            const float y = button->HasProperty("y") ? button->GetValue("y")->ToFloat() : 0.0f;
+            if (button->GetPropString("anchorpoint") == "top")
+                x -= w / 2.0f;
+            EXPECT_GE(x, kClearance) << where;
+            EXPECT_GE(y, kClearance) << where;
+            EXPECT_LE(x + w, width - kClearance) << where;
+            EXPECT_LE(y + h, height - kClearance) << where;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 10);
+}
+
 // The dialog does not grow to a question's message: each must fit the
 // label the data gives it.
 TEST_F(GameData, EveryQuestionFitsItsDialog) {
@@ -827,6 +862,41 @@ TEST_F(GameData, TheHourglassSandItsMaskAndGrainsFitTheClock) {
     EXPECT_LE(x + std::max(sand->GetWidth(), grain->GetWidth()), clock->GetWidth());
     EXPECT_LE(y + sand->GetHeight() + grain->GetHeight(), clock->GetHeight());
     EXPECT_GT(BasicProperties::GetInteger("TIME_HOURGLASS_SAND_SPARKLES_FRAMERATE"), 0);
+}
+
+// What the carrier holds is drawn over her in each carrying picture: her
+// node stands at her feet (bottom left), and the hand places are measured
+// from there.
+TEST_F(GameData, WhatDovidiCarriesIsDrawnInHerHands) {
+    auto frame = [](const char* name) {
+        ResourceImage* resource = LoadedAs<ResourceImage>(name, "delvor", "the carrier");
+        return resource && resource->GetImage() ? resource->GetImage()->GetFrame() : nullptr;
+    };
+    const ImageFrame* item = frame("OBJ_SIFTER");
+    ASSERT_NE(item, nullptr);
+    const float scale = BasicProperties::GetFloat("DOVIDI_ITEM_SCALE");
+    const float side = static_cast<float>(item->GetWidth()) * scale;
+    struct Carry {
+        const char* picture;
+        const char* keys;
+    };
+    const Carry carries[] = {{"DOVIDI_WALK_FRONT_CARRY", "FRONTWALK"},
+                             {"DOVIDI_WALK_SIDE_CARRY", "LEFTWALK"},
+                             {"DOVIDI_WALK_SIDE_CARRY", "RIGHTWALK"}};
+    for (const Carry& carry : carries) {
+        const ImageFrame* her = frame(carry.picture);
+        ASSERT_NE(her, nullptr) << carry.picture;
+        for (int hand = 1; hand <= 2; ++hand) {
+            const std::string key = std::string("DOVIDI_") + carry.keys + "_HAND" + std::to_string(hand);
+            const float x = static_cast<float>(BasicProperties::GetInteger(key + "_X"));
+            const float y = static_cast<float>(BasicProperties::GetInteger(key + "_Y"));
+            SCOPED_TRACE(key);
+            EXPECT_GE(x, 0.0f);
+            EXPECT_LE(x + side, static_cast<float>(her->GetWidth()) + side / 2.0f);
+            EXPECT_GE(y, -static_cast<float>(her->GetHeight()));
+            EXPECT_LE(y + side, 0.0f);
+        }
+    }
 }
 
 // The tuning rules the level scene leaves to its data: every random range

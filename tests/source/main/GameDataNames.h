@@ -1180,6 +1180,7 @@ inline const std::vector<Constant> kConstants = {
     {"TEXT_TROPHY_ROLLOVER_EARNED", Type::String},
     {"TEXT_TROPHY_ROLLOVER_LAST", Type::String},
     {"TEXT_TROPHY_ROLLOVER_LAST_EARNED", Type::String},
+    {"TEXT_TROPHY_COUNT", Type::String},
     // SceneGame's effects, end-of-day animations and trophy captions
     {"TIME_FINISH_UP_NOTASKS_STALL", Type::Integer},
     {"FINISH_HOLES_TEXT_X", Type::Integer},

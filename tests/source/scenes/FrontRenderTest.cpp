@@ -153,6 +153,31 @@ TEST_F(FrontRender, TheAncientMap) {
     Compare("front_ancient_map.png");
 }
 
+// The whole game played: the count of finds says what it counts, reads
+// against the wall and keeps clear of every trophy and of the hover text.
+TEST_F(FrontRender, TheCountOfAFinishedGameReadsClearOfTheTrophies) {
+    m_pPlayer->SetArtifactsFound(1, 1, 140);
+    m_pPlayer->SetMoneyTotal(7, 10, 500);
+    m_pPlayer->SetLastTrophy(SceneTrophy::GetHighestTrophyForNumArtifacts(140));
+    m_pPlayer->SetSeenFinalTrophy(true);
+    auto* room = Enter<SceneTrophy>("SCENE_TROPHY");
+    ASSERT_NE(room, nullptr);
+    auto* count = DynamicCast<Label>(room->GetComponent("TROPHY12_TEXT"));
+    ASSERT_NE(count, nullptr);
+    ASSERT_TRUE(count->IsVisible());
+    EXPECT_NE(count->GetText().find("140"), std::string::npos);
+    EXPECT_GT(count->GetText().size(), std::string("140").size()) << "a bare number";
+    ExpectReadable(count);
+    const Region_t<float> box = count->CalculateBoundingBox(false, true, nullptr);
+    auto apart = [&](const Region_t<float>& other) {
+        return box.maxX <= other.minX || other.maxX <= box.minX || box.maxY <= other.minY || other.maxY <= box.minY;
+    };
+    for (int n = 1; n <= 12; ++n)
+        EXPECT_TRUE(apart(room->GetTrophy(n)->CalculateBoundingBox(false, true, nullptr))) << "trophy " << n;
+    room->ShowRolloverText(true, 12);
+    EXPECT_TRUE(apart(room->GetComponent("ROLLOVER_TEXT")->CalculateBoundingBox(false, true, nullptr)));
+}
+
 // Five trophies earned and seen, the pointer on the sixth.
 TEST_F(FrontRender, TheTrophyRoom) {
     m_pPlayer->SetArtifactsFound(1, 1, 60);

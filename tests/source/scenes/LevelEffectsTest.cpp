@@ -530,6 +530,38 @@ TEST_F(Effects, ScoresFloatUpFromWhereTheyWereWon) {
     EXPECT_EQ(Fx()->GetScoreLabelCount(), 0);
 }
 
+// A score won at the top of the site rises no higher than the status boxes'
+// bottom, where it would be read over them: both lines of a penalty, all the
+// way up, keeping their order.
+TEST_F(Effects, ScoresNeverRiseOverTheStatusBoxes) {
+    Start();
+    auto* day = ZQ2::DynamicCast<ZQ2::Label>(Level()->GetChild("DAY_TEXT", true));
+    ASSERT_NE(day, nullptr);
+    const float statusBottom = day->GetY() + day->GetMaxHeight();
+    DelvorWorker* worker = Level()->GetWorkers()[0].Get();
+    for (const float feet : {90.0f, 150.0f, 400.0f}) {
+        SCOPED_TRACE(feet);
+        ASSERT_TRUE(Settle());
+        worker->SetLocation(300.0f, feet);
+        Level()->AddPointsByType(0, true, worker);
+        ASSERT_EQ(Fx()->GetScoreLabelCount(), 2);
+        ZQ2::Label* money = Fx()->GetScoreLabel(0);
+        ZQ2::Label* reason = Fx()->GetScoreLabel(1);
+        const float start = money->GetY();
+        float highest = start;
+        for (int frame = 0; frame < 100 && Fx()->GetScoreLabelCount() == 2; ++frame) {
+            EXPECT_GT(money->GetY(), statusBottom);
+            EXPECT_FLOAT_EQ(reason->GetY(), money->GetY() + 25.0f);
+            highest = std::min(highest, money->GetY());
+            Step(1);
+        }
+        // Low on the site the score still makes its whole climb.
+        if (feet == 400.0f) {
+            EXPECT_NEAR(start - highest, 100.0f, 2.0f);
+        }
+    }
+}
+
 // The banner over every hole finished gives way to the stage's end only once
 // the site is home: Vuru may still be walking back from the last hole.
 TEST_F(Effects, AfterTheAllHolesBannerTheStageEndsOnceVuruIsHome) {

@@ -25,14 +25,18 @@
 #include "engine/io/PropertyStore.h"
 #include "engine/io/PropertyVector.h"
 #include "engine/io/PropertyNode.h"
+#include "engine/math/Region_t.h"
 #include "engine/resource/ResourceManager.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sprite/AnimTree.h"
+#include "engine/sprite/Button.h"
 #include "engine/sprite/GameTree.h"
 #include "engine/sprite/InputHandler.h"
+#include "engine/sprite/Label.h"
 #include "source/dialogs/DialogDelvor.h"
 #include "source/dialogs/DialogHighScore.h"
+#include "source/dialogs/DialogPlayerSelect.h"
 #include "source/dialogs/DialogUpgrade.h"
 #include "source/main/DelvorMain.h"
 #include "source/main/DelvorPlayer.h"
@@ -93,6 +97,25 @@ TEST_F(MenuRender, ThePlayerSelection) {
     ASSERT_NE(menu, nullptr);
     Open(menu, "DIALOG_PLAYERSELECT");
     Compare("dialog_playerselect.png");
+}
+
+// Each name sits in the middle of its row, however long it is.
+TEST_F(MenuRender, ThePlayerNamesSitInTheMiddleOfTheirRows) {
+    PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Bo"));
+    PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Maximilian"));
+    SceneSelection* menu = EnterMenu();
+    ASSERT_NE(menu, nullptr);
+    Open(menu, "DIALOG_PLAYERSELECT");
+    auto* dialog = DynamicCast<DialogPlayerSelect>(menu->GetDialog("DIALOG_PLAYERSELECT"));
+    ASSERT_NE(dialog, nullptr);
+    for (int row = 0; row < 2; ++row) {
+        const Region_t<float> name = dialog->GetRowLabel(row)->CalculateBoundingBox(false, true, nullptr);
+        const Region_t<float> box = dialog->GetRowButton(row)->CalculateBoundingBox(false, true, nullptr);
+        SCOPED_TRACE(dialog->GetRowLabel(row)->GetText());
+        EXPECT_NEAR(name.minX + name.maxX, box.minX + box.maxX, 2.0f);
+        EXPECT_GE(name.minY, box.minY);
+        EXPECT_LE(name.maxY, box.maxY);
+    }
 }
 
 TEST_F(MenuRender, TheNameInput) {

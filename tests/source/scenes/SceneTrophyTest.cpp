@@ -33,7 +33,8 @@ std::string RoomData() {
                       "<String id=\"TEXT_TROPHY_ROLLOVER\" value=\"Find %d to earn it\"/>"
                       "<String id=\"TEXT_TROPHY_ROLLOVER_EARNED\" value=\"Earned for %d\"/>"
                       "<String id=\"TEXT_TROPHY_ROLLOVER_LAST\" value=\"Beat the game\"/>"
-                      "<String id=\"TEXT_TROPHY_ROLLOVER_LAST_EARNED\" value=\"Game beaten\"/>";
+                      "<String id=\"TEXT_TROPHY_ROLLOVER_LAST_EARNED\" value=\"Game beaten\"/>"
+                      "<String id=\"TEXT_TROPHY_COUNT\" value=\"Found: %d\"/>";
     for (int n = 1; n <= 11; ++n)
         xml += "<Integer id=\"TROPHY_NUM_ARTIFACTS_" + std::to_string(n) + "\" value=\"" + std::to_string(5 * n) + "\"/>";
     xml += "<Node id=\"scenes\"><SceneTrophy id=\"SCENE_TROPHY\"><Vector id=\"scenecomponents\">";
@@ -180,7 +181,7 @@ TEST_F(TrophyRoom, TheFinalTrophyAndItsCountFadeInOnceAfterTheGameIsBeaten) {
     EXPECT_FALSE(room->IsRolloverEnabled());
     EXPECT_EQ(Frame(room, 12), DelvorTrophy::FRAME_NOT_EARNED);
     EXPECT_TRUE(count->IsVisible());
-    EXPECT_EQ(count->GetText(), "60");
+    EXPECT_EQ(count->GetText(), "Found: 60");
     EXPECT_EQ(count->GetAlpha(), 0);
     ASSERT_TRUE(m_Front.RunUntil([&] { return room->IsRolloverEnabled(); }, 6 * kDelay));
     EXPECT_EQ(Frame(room, 12), DelvorTrophy::FRAME_EARNED);
