@@ -49,11 +49,15 @@
 #include "engine/sprite/Slider.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/Switch.h"
+#include "source/dialogs/DialogSettings.h"
+#include "source/dialogs/DialogUpgrade.h"
 #include "source/main/DelvorMain.h"
 #include "source/scenes/DVUpgradeHandler.h"
 #include "source/scenes/DelvorUpgrade.h"
+#include "source/scenes/SceneGame.h"
 #include "source/scenes/SceneStory.h"
 #include "source/utils/TextFormat.h"
+#include "tests/source/DecodedSound.h"
 #include "tests/source/main/GameDataNames.h"
 
 using namespace ZQ2;
@@ -781,6 +785,49 @@ TEST_F(GameData, TheMenuMusicPlaysAndItsSyncPointsLieInside) {
     AUSND_Stream_Close(opened);
     EXPECT_GE(lengthMs, 10000);  // a loop worth hearing through the loading scene
     EXPECT_LT(points.back() / 44.1, lengthMs);
+}
+
+// By default the music plays far quieter than the effects: the music
+// streams sit at one loudness, and no effect, as the default settings play
+// it, peaks more than 6 dB above the loudest music.
+TEST_F(GameData, TheMusicSitsAtOneLoudnessAndNoEffectFarAboveIt) {
+    struct Played {
+        std::string name;
+        float rms;   // dBFS of the file
+        float peak;  // as the default settings play it, against full scale
+    };
+    const DelvorGameSettings defaults;
+    std::vector<Played> streams;
+    std::vector<Played> effects;
+    for (const std::string& file : ResourceManager::g_Instance->GetFiles()) {
+        SmartPtr<PropertyStore> store = LoadStore(file);
+        ASSERT_TRUE(store) << file;
+        for (const SmartPtr<AbstractProperty>& section : *store->GetVector("Sections")) {
+            for (const SmartPtr<AbstractProperty>& entry : *section->ToNode()) {
+                PropertyNode* node = entry->ToNode();
+                const bool stream = node && node->GetTypeName() == "Stream";
+                if (!node || (!stream && node->GetTypeName() != "Sound"))
+                    continue;
+                const std::vector<float> samples = decoded::ReadOggMono(node->GetPropString("file"));
+                EXPECT_FALSE(samples.empty()) << node->GetName() << ": " << node->GetPropString("file");
+                const float volume = node->HasProperty("volume") ? node->GetValue("volume")->ToFloat() : 1.0f;
+                const float setting = stream ? defaults.GetMusicVolume() : defaults.GetSoundVolume();
+                (stream ? streams : effects)
+                    .push_back({node->GetName(), decoded::Decibels(decoded::Rms(samples)),
+                                decoded::Peak(samples) * volume * setting});
+            }
+        }
+    }
+    ASSERT_FALSE(streams.empty());
+    ASSERT_FALSE(effects.empty());
+    auto byRms = [](const Played& a, const Played& b) { return a.rms < b.rms; };
+    const auto [quietest, loudest] = std::minmax_element(streams.begin(), streams.end(), byRms);
+    EXPECT_LE(loudest->rms - quietest->rms, 2.0f) << loudest->name << " against " << quietest->name;
+    const float music = std::max_element(streams.begin(), streams.end(), [](const Played& a, const Played& b) {
+                            return a.peak < b.peak;
+                        })->peak;
+    for (const Played& effect : effects)
+        EXPECT_LE(decoded::Decibels(effect.peak / music), 6.0f) << effect.name;
 }
 
 // The clock is a face of its own that its hand turns over; beside the hand
