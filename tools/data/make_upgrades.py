@@ -42,7 +42,8 @@ TYPES = {
 
 # Per country, in the shop's order: (type, level).
 SHOP = {
-    "greece": [("sift", 1), ("dovidi", 1), ("digger_walk", 1), ("hourglass", 1), ("digger_eat", 1)],
+    # The first shop, on the day whose note shows the hourglass, offers one.
+    "greece": [("sift", 1), ("hourglass", 1), ("dovidi", 1), ("digger_walk", 1), ("digger_eat", 1)],
     "egypt": [("brush", 1), ("vuru", 1), ("digger_drink", 1), ("cookie", 1), ("hourglass", 1)],
     "siam": [("digger_dig", 1), ("picker_pick", 1), ("vuru_camera", 1), ("toolmaker", 1), ("guide", 1)],
     "tahiti": [("sift", 2), ("digger_eat", 2), ("dovidi", 2), ("hourglass", 1), ("guide", 1)],
