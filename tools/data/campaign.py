@@ -15,7 +15,7 @@ COUNTRIES = [
 
 DAY_TEXTS = {
     "EGYPT": [
-        "Welcome to Egypt! The sand hides four squares today. Vuru can now ask for the spray bottle: "
+        "Welcome to Egypt! The sand hides four squares today. Vuru wants her tools quickly here: "
         "keep the carrier ready.",
         "The Nile breeze is kind today. More finds lie deeper down, so keep the diggers fed and busy.",
         "Rocks under the dunes! Send a picker to break them, then bring the diggers back.",

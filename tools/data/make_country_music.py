@@ -9,6 +9,7 @@ import sys
 import tempfile
 
 from make_sounds import BARS, BEATS_PER_BAR, compose, jingle, make_loop, run, write_wav
+from sound_effects import encode_effect
 
 # Each country's chords, bar by bar (root first), and the scale its tune
 # walks; the seed fixes the tune.
@@ -80,7 +81,8 @@ def main(root):
         wet = os.path.join(scratch, "win_game.wav")
         write_wav(dry, jingle(WIN_GAME))
         run("sox", "-R", dry, wet, "gain", "-4", "reverb", "45", "fade", "q", "0.002", "-0", "0.8", "gain", "-n", "-3")
-        run("oggenc", "-Q", "-s", "1", "-q", "3", "-o", os.path.join(root, "music", "win_game.ogg"), wet)
+        # The game plays it as a sound, at the effects' volume, once the music has faded.
+        encode_effect(wet, os.path.join(root, "music", "win_game.ogg"))
 
 
 if __name__ == "__main__":

@@ -469,12 +469,16 @@ SOUNDS = {
     "trophy_rollover_earned": "synth 0.18 sine 1320 fade q 0.005 0.18 0.1 gain -n -10",
     "trophy_rollover_not_earned": "synth 0.18 sine 440 fade q 0.005 0.18 0.1 gain -n -12",
     "ancient_map_piece": "synth 1.0 pluck D5 pluck A5 pluck D6 delay 0 0.15 0.3 remix - reverb 40 fade q 0.01 1.0 0.4 gain -n -4",
+}
+# The vignette's swell plays as a music stream, at the music's loudness.
+STREAMS = {
     "vignette_give_artifacts": "synth 8.0 sine C4 sine E4 sine G4 sine C5 remix - tremolo 0.4 30 fade q 1.0 8.0 1.5 gain -n -9",
 }
 
 
 def make_sounds(root):
     synthesise(os.path.join(root, "sounds"), SOUNDS, rate=22050)
+    synthesise(os.path.join(root, "sounds"), STREAMS, rate=22050, music=True)
 
 
 # ---- property files

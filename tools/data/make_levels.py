@@ -37,14 +37,16 @@ ITEM_IMAGES = {"ITEM_SIFTER": "OBJ_SIFTER", "ITEM_BRUSH": "OBJ_BRUSH", "ITEM_BOT
                "ITEM_MEDICINE": "OBJ_MEDICINE", "ITEM_APPLE": "OBJ_APPLE", "ITEM_SANDWICH": "OBJ_SANDWICH",
                "ITEM_CANTEEN": "OBJ_CANTEEN", "ITEM_APPLE2": "OBJ_APPLE"}
 
-# The first days of Greece teach the game and follow their introductions:
-# (holes used, {finds in a hole: holes}, gold, silver, male diggers, female
-# diggers, pickers, rock chance, most rocks in a hole).
+# The first days of Greece teach the game and follow their introductions and
+# notes: the spray bottle comes on the third day, rocks and pickers on the
+# fourth, each on the day whose note explains it and not before: (holes
+# used, {finds in a hole: holes}, gold, silver, male diggers, female
+# diggers, pickers, rock chance, most rocks in a hole, spray bottles).
 GREECE = [
-    ([3, 4], {2: 2}, 0, 0, 2, 0, 0, 0.0, 0),
-    ([1, 2, 3, 4], {3: 1, 2: 2, 1: 1}, 0, 1, 2, 0, 0, 0.0, 0),
-    ([1, 2, 3, 4], {3: 1, 2: 3}, 1, 1, 2, 1, 1, 0.3, 1),
-    ([1, 2, 3, 4, 5], {3: 3, 2: 2}, 1, 2, 2, 1, 1, 0.4, 1),
+    ([3, 4], {2: 2}, 0, 0, 2, 0, 0, 0.0, 0, 0),
+    ([1, 2, 3, 4], {3: 1, 2: 2, 1: 1}, 0, 1, 2, 0, 0, 0.0, 0, 0),
+    ([1, 2, 3, 4], {3: 1, 2: 3}, 1, 1, 2, 1, 0, 0.0, 0, 1),
+    ([1, 2, 3, 4, 5], {3: 3, 2: 2}, 1, 2, 2, 1, 1, 0.4, 1, 1),
 ]
 TOTAL_DAYS = sum(days for _, _, days in COUNTRIES)
 
@@ -53,7 +55,7 @@ TOTAL_DAYS = sum(days for _, _, days in COUNTRIES)
 # balance prints them). Vuru documents one find at a time, so a day's funds
 # follow its length more than its finds.
 PLAYED_FUNDS = [
-    462, 413, 542, 573,  # Greece
+    462, 485, 660, 612,  # Greece
     561, 512, 560, 556, 516, 614,  # Egypt
     557, 568, 539, 556, 596, 601, 665, 628, 641, 627,  # Siam
     612, 595, 646, 756, 674, 662, 820, 886, 768, 961,  # Tahiti
@@ -78,20 +80,46 @@ def spread(finds, holes):
     return counts
 
 
+def rising(values):
+    """The rising (never falling) row nearest to values: runs that fall are
+    pooled into their mean."""
+    pools = []  # [sum, count]
+    for value in values:
+        pools.append([value, 1])
+        while len(pools) > 1 and pools[-2][0] / pools[-2][1] > pools[-1][0] / pools[-1][1]:
+            total, count = pools.pop()
+            pools[-1][0] += total
+            pools[-1][1] += count
+    return [total / count for total, count in pools for _ in range(count)]
+
+
+def country_rows(row):
+    """The row cut into one piece per country, in the campaign's order."""
+    pieces, start = [], 0
+    for _, _, days in COUNTRIES:
+        pieces.append(row[start:start + days])
+        start += days
+    return pieces
+
+
+# What the player lifts, smoothed so that it never falls within a country:
+# the expert goals follow it, and a player reads a falling one as a mistake.
+RISING_FUNDS = [funds for piece in country_rows(PLAYED_FUNDS) for funds in rising(piece)]
+
+
 def goals(country, day, index, finds, holes):
     """The goal and the expert goal of a day: the goal a fifth below what a
     decent player lifts, so that most days are won at the first try, and
     never above a later day's of the same country, so that goals only grow
     within a country; the expert goal nearly a third above what the player
-    lifts. The first day, which teaches the game, keeps a goal of what its
-    few finds bring."""
-    played = PLAYED_FUNDS[index]
+    lifts, smoothed so that it too only grows within a country. The first
+    day, which teaches the game, keeps a goal of what its few finds bring."""
     days_left = COUNTRIES[country - 1][2] - day
     p = index / float(TOTAL_DAYS - 1)
     teaching = round_to(finds * (48 + 12 * p) + 10 * holes, 10)
     reachable = min(PLAYED_FUNDS[index:index + days_left + 1])
     goal = min(teaching, round_to(0.8 * reachable, 10))
-    expert = max(round_to(1.3 * played, 10), round_to(goal * 1.4, 10))
+    expert = max(round_to(1.3 * RISING_FUNDS[index], 10), round_to(goal * 1.4, 10))
     return goal, expert
 
 
@@ -99,9 +127,10 @@ def day_row(country, day, index):
     """The tuning of one day; index counts the days of the campaign from 0."""
     p = index / float(TOTAL_DAYS - 1)
     if country == 1:
-        holes, counts, gold, silver, males, females, pickers, chance, rocks = GREECE[day - 1]
+        holes, counts, gold, silver, males, females, pickers, chance, rocks, bottles = GREECE[day - 1]
         min_rocks = 0
     else:
+        bottles = 1 if country < 6 else 2
         count = min(len(HOLE_PLACES), 3 + (index + 2) // 5)
         holes = list(range(1, count + 1))
         finds = int(round(count * (1.7 + 1.5 * p)))
@@ -125,7 +154,7 @@ def day_row(country, day, index):
         "num_diggers_female": females,
         "num_pickers": pickers,
         "has_vuvivedod": country >= 3,
-        "spray_bottle": 0 if country == 1 else (1 if country < 6 else 2),
+        "spray_bottle": bottles,
         "chance_vuru_wants_two_items": round(0.2 + 0.4 * p, 2),
         "digger_hunger_chance": round(0.4 + 0.3 * p, 2),
     }

@@ -12,6 +12,8 @@ import sys
 import tempfile
 import wave
 
+from sound_effects import encode_effect, encode_music, synthesise
+
 RATE = 44100
 TEMPO = 100  # beats a minute
 BEATS_PER_BAR = 4
@@ -54,7 +56,7 @@ HOLE_SOUNDS = {
                      "gain -n -4",
     "vuru_sifts": "synth 1.2 pinknoise band 1800 1200 tremolo 9 90 fade q 0.02 1.2 0.3 gain -n -10",
     "vuru_brushes": "synth 1.2 brownnoise band 2600 1600 tremolo 5 70 fade q 0.02 1.2 0.3 gain -n -10",
-    "vuru_sprays": "synth 0.6 whitenoise highpass 3000 fade q 0.01 0.6 0.4 gain -n -12",
+    "vuru_sprays": "synth 0.6 whitenoise gain -6 highpass 3000 fade q 0.01 0.6 0.4 gain -n -12",
 }
 
 # DelvorClock: a turned hourglass, and the tick of the last seconds of a day.
@@ -222,18 +224,15 @@ def run(*arguments):
     subprocess.run(arguments, check=True)
 
 
-def make_ui_sounds(root, scratch):
-    for name, effects in {**UI_SOUNDS, **HOLE_SOUNDS, **CLOCK_SOUNDS}.items():
-        wav = os.path.join(scratch, name + ".wav")
-        run("sox", "-R", "-n", "-r", str(RATE), "-c", "1", "-b", "16", wav, *effects.split())
-        run("oggenc", "-Q", "-s", "1", "-q", "3", "-o", os.path.join(root, "sounds", name + ".ogg"), wav)
+def make_ui_sounds(root):
+    synthesise(os.path.join(root, "sounds"), {**UI_SOUNDS, **HOLE_SOUNDS, **CLOCK_SOUNDS}, rate=RATE)
 
 
 def make_effect_sounds(root, scratch):
     for name, (voices, effects) in LEVEL_EFFECT_SOUNDS.items():
         wav = os.path.join(scratch, name + ".wav")
         run("sox", "-R", "-c", str(voices), "-r", str(RATE), "-n", "-c", "1", "-b", "16", wav, *effects.split())
-        run("oggenc", "-Q", "-s", "1", "-q", "3", "-o", os.path.join(root, "sounds", name + ".ogg"), wav)
+        encode_effect(wav, os.path.join(root, "sounds", name + ".ogg"))
     parts, tail = LEVEL_LOST_PHRASE
     notes = []
     for k, effects in enumerate(parts):
@@ -241,7 +240,7 @@ def make_effect_sounds(root, scratch):
         run("sox", "-R", "-n", "-r", str(RATE), "-c", "1", "-b", "16", notes[-1], *effects.split())
     wav = os.path.join(scratch, "level_team_loses.wav")
     run("sox", "-R", *notes, wav, *tail.split())
-    run("oggenc", "-Q", "-s", "1", "-q", "3", "-o", os.path.join(root, "sounds", "level_team_loses.ogg"), wav)
+    encode_effect(wav, os.path.join(root, "sounds", "level_team_loses.ogg"))
 
 def make_music(root, scratch):
     make_loop(root, scratch, "menu", compose())
@@ -251,14 +250,15 @@ def make_level_music(root, scratch):
     make_loop(root, scratch, "greece", compose(GREECE_CHORDS, GREECE_TUNE, 11))
 
 
-# A loop of BARS bars as Ogg Vorbis, with the start of every bar as its sync points.
+# A loop of BARS bars as Ogg Vorbis at the music's loudness, with the start
+# of every bar as its sync points.
 def make_loop(root, scratch, name, samples):
     dry = os.path.join(scratch, name + "_dry.wav")
     wet = os.path.join(scratch, name + ".wav")
     write_wav(dry, samples)
     # Room and a touch of warmth; the reverb keeps the loop's length.
     run("sox", "-R", dry, wet, "reverb", "35", "50", "70", "equalizer", "3000", "1.2q", "-2", "gain", "-n", "-1")
-    run("oggenc", "-Q", "-s", "1", "-q", "1", "-o", os.path.join(root, "music", name + ".ogg"), wet)
+    encode_music(wet, os.path.join(root, "music", name + ".ogg"))
     lines = ['<?xml version="1.0" encoding="utf-8"?>', "<root>",
              "  <!-- The start of every bar, in sample frames at %d Hz. -->" % RATE, '  <Vector id="SyncPoints">']
     lines += ['    <Node value="%d"/>' % (bar * BAR_FRAMES) for bar in range(BARS)]
@@ -296,14 +296,14 @@ def make_jingles(root, scratch):
         wet = os.path.join(scratch, name + ".wav")
         write_wav(dry, jingle(notes))
         run("sox", "-R", dry, wet, "gain", "-4", "reverb", "30", "fade", "q", "0.002", "-0", "0.3", "gain", "-n", "-3")
-        run("oggenc", "-Q", "-s", "1", "-q", "3", "-o", os.path.join(root, "sounds", name + ".ogg"), wet)
+        encode_effect(wet, os.path.join(root, "sounds", name + ".ogg"))
 
 
 def main(root):
     os.makedirs(os.path.join(root, "sounds"), exist_ok=True)
     os.makedirs(os.path.join(root, "music"), exist_ok=True)
     with tempfile.TemporaryDirectory() as scratch:
-        make_ui_sounds(root, scratch)
+        make_ui_sounds(root)
         make_effect_sounds(root, scratch)
         make_music(root, scratch)
         make_level_music(root, scratch)

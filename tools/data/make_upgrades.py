@@ -7,6 +7,7 @@ The digit of an identifier is its level, which picks the tools' upgraded
 pictures."""
 import os
 import sys
+import xml.etree.ElementTree as ElementTree
 from xml.sax.saxutils import quoteattr
 
 from PIL import Image, ImageDraw
@@ -17,17 +18,18 @@ from art import (CLAY, CLAY_DARK, GOLD, GOLD_DARK, GOLD_LIGHT, PARCHMENT, SAND, 
 ICON = 80
 COUNTRIES = ["greece", "egypt", "siam", "tahiti", "usa", "peru", "atlantis"]
 
-# type: (effect at level 1, effect at level 2, title, description with {v} for the amount shown)
+# type: (effect at level 1, effect at level 2, title, description with {v} for the amount shown, {s} for it
+# in seconds and {f} for it as a share of the walking speed)
 # Units are those of the consumer: pixels per second for walks, milliseconds
 # for tool and need times, loops for the generators, per cent of Vuru's
 # note-taking time, points for the guide.
 TYPES = {
-    "dovidi": (30, 45, "Dovidi's Boots", "Dovidi walks {v} steps a second faster."),
-    "vuru": (25, 40, "Vuru's Sandals", "Vuru walks {v} steps a second faster."),
+    "dovidi": (30, 45, "Dovidi's Boots", "Dovidi walks {f} faster."),
+    "vuru": (25, 40, "Vuru's Sandals", "Vuru walks {f} faster."),
     "vuru_camera": (75, 60, "Quick Camera", "Vuru takes her notes in {v}% of the time."),
     "cookie": (-1, -1, "Big Cooking Pot", "The cook needs one stir less for each meal."),
     "toolmaker": (-1, -1, "Sharp Anvil", "The toolmaker needs one blow less for each tool."),
-    "digger_walk": (15, 25, "Light Boots", "Diggers and pickers walk {v} steps a second faster."),
+    "digger_walk": (15, 25, "Light Boots", "Diggers and pickers walk about {f} faster."),
     "digger_dig": (-15, -25, "Steel Shovels", "Diggers swing their shovels faster and reach the finds sooner."),
     "sift": (-800, -1200, "Fine Sifter", "Sifting at a hole takes {s} seconds less."),
     "brush": (-800, -1200, "Soft Brush", "Brushing a find clean takes {s} seconds less."),
@@ -40,7 +42,8 @@ TYPES = {
 
 # Per country, in the shop's order: (type, level).
 SHOP = {
-    "greece": [("sift", 1), ("dovidi", 1), ("digger_walk", 1), ("hourglass", 1), ("digger_eat", 1)],
+    # The first shop, on the day whose note shows the hourglass, offers one.
+    "greece": [("sift", 1), ("hourglass", 1), ("dovidi", 1), ("digger_walk", 1), ("digger_eat", 1)],
     "egypt": [("brush", 1), ("vuru", 1), ("digger_drink", 1), ("cookie", 1), ("hourglass", 1)],
     "siam": [("digger_dig", 1), ("picker_pick", 1), ("vuru_camera", 1), ("toolmaker", 1), ("guide", 1)],
     "tahiti": [("sift", 2), ("digger_eat", 2), ("dovidi", 2), ("hourglass", 1), ("guide", 1)],
@@ -48,6 +51,41 @@ SHOP = {
     "peru": [("digger_dig", 2), ("picker_pick", 2), ("vuru_camera", 2), ("toolmaker", 2), ("hourglass", 1)],
     "atlantis": [("sift", 2), ("brush", 2), ("guide", 2), ("hourglass", 1), ("dovidi", 2), ("digger_eat", 2)],
 }
+
+
+# The walking speeds (pixels a second) that the walking upgrades add to, by
+# the constants that hold them; the diggers' and pickers' upgrade adds to
+# all three.
+WALK_SPEEDS = {
+    "dovidi": ["DOVIDI_WALKSPEED"],
+    "vuru": ["VURU_WALKSPEED"],
+    "digger_walk": ["DIGGER_MALE_WALKSPEED", "DIGGER_FEMALE_WALKSPEED", "PICKER_WALKSPEED"],
+}
+CONSTANTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "properties",
+                         "constants.xml")
+# A share of a speed as a player says it.
+SHARES = [(1 / 10, "a tenth"), (1 / 8, "an eighth"), (1 / 6, "a sixth"), (1 / 5, "a fifth"), (1 / 4, "a quarter"),
+          (1 / 3, "a third")]
+
+
+def walking_speed(kind):
+    """The mean walking speed that an upgrade of the kind adds to; 0 for other kinds."""
+    names = WALK_SPEEDS.get(kind)
+    if not names:
+        return 0
+    values = {node.get("id"): int(node.get("value")) for node in ElementTree.parse(CONSTANTS).getroot()
+              if node.tag == "Integer"}
+    return sum(values[name] for name in names) / len(names)
+
+
+def share(effect, speed):
+    """The nearest share in words of what effect adds to speed."""
+    if not speed:
+        return ""
+    ratio = effect / speed
+    if ratio > 0.4:
+        sys.exit("make_upgrades: a walk %.0f%% faster has no words here" % (100 * ratio))
+    return min(SHARES, key=lambda part: abs(part[0] - ratio))[1]
 
 
 def upgrades():
@@ -60,8 +98,9 @@ def upgrades():
             ident = f"{country.upper()}_{kind.upper()}{level}"
             shown = abs(effect)
             title = name if level == 1 else name + " II"
+            text = desc.format(v=shown, s=f"{shown / 1000:g}", f=share(effect, walking_speed(kind)))
             out.append((ident, kind, effect, country, f"UPGRADE_ICON_{kind.upper()}", f"TEXT_UPGRADE_{ident}",
-                        f"TEXT_UPGRADE_{ident}_DESC", title, desc.format(v=shown, s=f"{shown / 1000:g}")))
+                        f"TEXT_UPGRADE_{ident}_DESC", title, text))
     return out
 
 

@@ -211,7 +211,7 @@ SOUNDS = {
     "vuvivedod_steal": "synth 0.35 pinknoise band 1800 900 fade q 0.01 0.35 0.25 gain -n -6",
     "vuvivedod_hypnotize": "synth 0.9 sine 300 sine 306 tremolo 6 60 fade q 0.05 0.9 0.3 gain -n -6",
     "vuvivedod_laugh": "synth 0.08 square 420 fade q 0.005 0.08 0.04 pad 0 0.06 repeat 4 gain -n -8",
-    "vuvivedod_leave": "synth 0.4 brownnoise fade q 0.01 0.4 0.3 highpass 300 gain -n -5",
+    "vuvivedod_leave": "synth 0.4 brownnoise gain -6 fade q 0.01 0.4 0.3 highpass 300 gain -n -5",
     "vuvivedod_bonk": "synth 0.18 sine 180-70 fade q 0.002 0.18 0.1 gain -n -4",
 }
 

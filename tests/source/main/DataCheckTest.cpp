@@ -49,11 +49,15 @@
 #include "engine/sprite/Slider.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/Switch.h"
+#include "source/dialogs/DialogSettings.h"
+#include "source/dialogs/DialogUpgrade.h"
 #include "source/main/DelvorMain.h"
 #include "source/scenes/DVUpgradeHandler.h"
 #include "source/scenes/DelvorUpgrade.h"
+#include "source/scenes/SceneGame.h"
 #include "source/scenes/SceneStory.h"
 #include "source/utils/TextFormat.h"
+#include "tests/source/DecodedSound.h"
 #include "tests/source/main/GameDataNames.h"
 
 using namespace ZQ2;
@@ -818,6 +822,49 @@ TEST_F(GameData, TheMenuMusicPlaysAndItsSyncPointsLieInside) {
     EXPECT_LT(points.back() / 44.1, lengthMs);
 }
 
+// By default the music plays far quieter than the effects: the music
+// streams sit at one loudness, and no effect, as the default settings play
+// it, peaks more than 6 dB above the loudest music.
+TEST_F(GameData, TheMusicSitsAtOneLoudnessAndNoEffectFarAboveIt) {
+    struct Played {
+        std::string name;
+        float rms;   // dBFS of the file
+        float peak;  // as the default settings play it, against full scale
+    };
+    const DelvorGameSettings defaults;
+    std::vector<Played> streams;
+    std::vector<Played> effects;
+    for (const std::string& file : ResourceManager::g_Instance->GetFiles()) {
+        SmartPtr<PropertyStore> store = LoadStore(file);
+        ASSERT_TRUE(store) << file;
+        for (const SmartPtr<AbstractProperty>& section : *store->GetVector("Sections")) {
+            for (const SmartPtr<AbstractProperty>& entry : *section->ToNode()) {
+                PropertyNode* node = entry->ToNode();
+                const bool stream = node && node->GetTypeName() == "Stream";
+                if (!node || (!stream && node->GetTypeName() != "Sound"))
+                    continue;
+                const std::vector<float> samples = decoded::ReadOggMono(node->GetPropString("file"));
+                EXPECT_FALSE(samples.empty()) << node->GetName() << ": " << node->GetPropString("file");
+                const float volume = node->HasProperty("volume") ? node->GetValue("volume")->ToFloat() : 1.0f;
+                const float setting = stream ? defaults.GetMusicVolume() : defaults.GetSoundVolume();
+                (stream ? streams : effects)
+                    .push_back({node->GetName(), decoded::Decibels(decoded::Rms(samples)),
+                                decoded::Peak(samples) * volume * setting});
+            }
+        }
+    }
+    ASSERT_FALSE(streams.empty());
+    ASSERT_FALSE(effects.empty());
+    auto byRms = [](const Played& a, const Played& b) { return a.rms < b.rms; };
+    const auto [quietest, loudest] = std::minmax_element(streams.begin(), streams.end(), byRms);
+    EXPECT_LE(loudest->rms - quietest->rms, 2.0f) << loudest->name << " against " << quietest->name;
+    const float music = std::max_element(streams.begin(), streams.end(), [](const Played& a, const Played& b) {
+                            return a.peak < b.peak;
+                        })->peak;
+    for (const Played& effect : effects)
+        EXPECT_LE(decoded::Decibels(effect.peak / music), 6.0f) << effect.name;
+}
+
 // The clock is a face of its own that its hand turns over; beside the hand
 // it holds the rim the hourglass sand goes beneath and, last, the flash
 // overlay "CLOCK_FRAME" that it hides until a flash.
@@ -1155,12 +1202,14 @@ TEST_F(GameData, EveryCountryHasItsOwnSiteMusicAndFinds) {
 // usable hole is dealt its finds (else it stays empty yet blocks the paths
 // and the all-holes bonus), rocks come with pickers to break them, the
 // expert goal lies above the goal, and within a country no day is easier
-// than the one before. The villain's days lay out something he may steal.
+// than the one before: neither goal falls, which a player would read as a
+// mistake. The villain's days lay out something he may steal.
 TEST_F(GameData, EveryDayOfTheCampaignIsPlayableAndHarderThanTheLast) {
     int totalFinds = 0;
     for (size_t c = 0; c < gamedata::kCountries.size(); ++c) {
         const int country = static_cast<int>(c) + 1;
         int lastGoal = 0;
+        int lastExpert = 0;
         int lastSeconds = 0;
         size_t lastHoles = 0;
         for (int day = 1; day <= gamedata::kCountries[c].days; ++day) {
@@ -1187,12 +1236,15 @@ TEST_F(GameData, EveryDayOfTheCampaignIsPlayableAndHarderThanTheLast) {
             EXPECT_LE(chance, 1.0f) << name;
             EXPECT_GE(IntVar(level, "num_diggers_male", 2) + IntVar(level, "num_diggers_female", 0), 1) << name;
             const int goal = IntVar(level, "points_win", 0);
+            const int expert = IntVar(level, "points_expert", 0);
             EXPECT_GT(goal, 0) << name;
-            EXPECT_LT(goal, IntVar(level, "points_expert", 0)) << name;
-            EXPECT_GE(goal, lastGoal) << name;
+            EXPECT_LT(goal, expert) << name;
+            EXPECT_GE(goal, lastGoal) << name << ": the goal falls";
+            EXPECT_GE(expert, lastExpert) << name << ": the expert goal falls";
             EXPECT_GE(IntVar(level, "total_seconds", 0), lastSeconds) << name;
             EXPECT_GE(usable, lastHoles) << name;
             lastGoal = goal;
+            lastExpert = expert;
             lastSeconds = IntVar(level, "total_seconds", 0);
             lastHoles = usable;
 
@@ -1219,6 +1271,86 @@ TEST_F(GameData, EveryDayOfTheCampaignIsPlayableAndHarderThanTheLast) {
         EXPECT_NE(FindComponent(first, hole)->GetPropString("startstate"), "inactive") << hole;
     // Every trophy can be earned by the finds of the campaign.
     EXPECT_GE(totalFinds, BasicProperties::GetInteger("TROPHY_NUM_ARTIFACTS_11"));
+}
+
+// The note that opens a day explains what comes new that day: the day holds
+// what its note names, and no day before it already did.
+TEST_F(GameData, EachDaysNoteNamesWhatTheDayBringsFirst) {
+    SmartPtr<PropertyStore> store = LoadStore(Command("upgrades")->GetPropString("file"));
+    ASSERT_TRUE(store);
+    // Each country's upgrades in the shop's order.
+    std::vector<std::vector<int>> shop(DelvorMain::COUNTRY_COUNT + 1);
+    for (const SmartPtr<AbstractProperty>& child : *store->GetNode("upgrades")) {
+        PropertyNode* node = child->ToNode();
+        const int country = DelvorUpgrade::GetCountryFromName(node->GetPropString("country"));
+        if (country > 0 && country <= DelvorMain::COUNTRY_COUNT)
+            shop[country].push_back(DelvorUpgrade::GetTypeFromName(node->GetPropString("type")));
+    }
+    const int savedCountry = DelvorMain::m_nCurCountry;
+    const int savedDay = DelvorMain::m_nCurDay;
+    auto shopDay = [](int country, int day) {
+        DelvorMain::m_nCurCountry = country;
+        DelvorMain::m_nCurDay = day;
+        return DelvorMain::IsUpgradeShopLevel();
+    };
+    // Whether the day's shop may show an hourglass: the shop shows the first
+    // offers its player does not own, one bought on each earlier shop day.
+    auto offersHourglass = [&](int country, int day, PropertyNode*) {
+        int bought = 0;
+        for (int earlier = 1; earlier < day; ++earlier)
+            bought += shopDay(country, earlier) ? 1 : 0;
+        const std::vector<int>& list = shop[country];
+        const auto at = std::find(list.begin(), list.end(), static_cast<int>(DelvorUpgrade::TYPE_HOURGLASS));
+        return shopDay(country, day) && at != list.end() && at - list.begin() < DialogUpgrade::ITEM_COUNT + bought;
+    };
+    auto sprayBottle = [](int, int, PropertyNode* level) {
+        PropertyNode* table = FindComponent(level, "TABLE_DOVIDI");
+        bool onTable = false;
+        for (const SmartPtr<AbstractProperty>& child : *table->GetVector("children"))
+            onTable = onTable || child->ToNode()->GetPropString("name") == "ITEM_BOTTLE";
+        return onTable && IntVar(level, "spray_bottle", 0) > 0;
+    };
+    auto pickers = [](int, int, PropertyNode* level) { return IntVar(level, "num_pickers", 0) > 0; };
+    auto rocks = [](int, int, PropertyNode* level) {
+        return IntVar(level, "max_rocks_per_hole", 0) > 0 &&
+               (FloatVar(level, "rock_chance_per_hole", 0.0f) > 0.0f || IntVar(level, "min_rocks_per_hole", 0) > 0);
+    };
+    struct Novelty {
+        const char* word;  // as the note names it, in lower case
+        std::function<bool(int, int, PropertyNode*)> holds;
+    };
+    const std::vector<Novelty> novelties = {
+        {"hourglass", offersHourglass}, {"spray bottle", sprayBottle}, {"picker", pickers}, {"rock", rocks}};
+
+    std::vector<std::pair<int, int>> days;  // the campaign's days so far
+    std::set<std::string> named;
+    for (int country = 1; country <= DelvorMain::COUNTRY_COUNT; ++country) {
+        for (int day = 1; day <= DelvorMain::GetMaxDayForCountry(country); ++day) {
+            days.push_back({country, day});
+            const int tutorial = SceneGame::GetDayStartContextTutorial(country, day);
+            if (tutorial < 0)
+                continue;
+            std::string note = BasicProperties::GetString("TEXT_TUTORIAL_CONTEXT_" + std::to_string(tutorial - 15));
+            std::transform(note.begin(), note.end(), note.begin(), [](unsigned char c) { return std::tolower(c); });
+            for (const Novelty& novelty : novelties) {
+                if (note.find(novelty.word) == std::string::npos)
+                    continue;
+                named.insert(novelty.word);
+                for (const auto& [c, d] : days) {
+                    PropertyNode* level = DataManager::g_Instance->GetScenes()->GetNode(LevelName(c, d));
+                    ASSERT_NE(level, nullptr) << LevelName(c, d);
+                    const bool today = c == country && d == day;
+                    EXPECT_EQ(novelty.holds(c, d, level), today)
+                        << LevelName(c, d) << (today ? " lacks " : " already has ") << "the " << novelty.word
+                        << " that the note of " << LevelName(country, day) << " names";
+                }
+            }
+        }
+    }
+    DelvorMain::m_nCurCountry = savedCountry;
+    DelvorMain::m_nCurDay = savedDay;
+    for (const Novelty& novelty : novelties)
+        EXPECT_EQ(named.count(novelty.word), 1u) << "no day's note names the " << novelty.word;
 }
 
 // On every day's site nothing the player must see or click lies under

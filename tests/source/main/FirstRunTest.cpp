@@ -8,7 +8,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,9 +23,12 @@
 #include "aulos/format_bytes.h"
 #include "tests/GameProcess.h"
 #include "tests/ReferenceImage.h"
+#include "tests/source/DecodedSound.h"
 
 namespace {
 
+using decoded::ReadOggMono;
+using decoded::Rms;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 800;
@@ -92,37 +94,6 @@ std::vector<float> ReadWavMono(const std::string& path) {
         break;
     }
     return mono;
-}
-
-// The mono samples of an Ogg Vorbis file.
-std::vector<float> ReadOggMono(const std::string& path) {
-    std::vector<float> mono;
-    OggVorbis_File file;
-    if (ov_fopen(path.c_str(), &file) != 0)
-        return mono;
-    for (;;) {
-        float** pcm = nullptr;
-        int section = 0;
-        const long frames = ov_read_float(&file, &pcm, 4096, &section);
-        if (frames <= 0)
-            break;
-        const int channels = ov_info(&file, section)->channels;
-        for (long i = 0; i < frames; ++i) {
-            float sum = 0.0f;
-            for (int c = 0; c < channels; ++c)
-                sum += pcm[c][i];
-            mono.push_back(sum / channels);
-        }
-    }
-    ov_clear(&file);
-    return mono;
-}
-
-float Rms(const std::vector<float>& samples, size_t from, size_t to) {
-    double sum = 0.0;
-    for (size_t i = from; i < to; ++i)
-        sum += samples[i] * samples[i];
-    return to > from ? static_cast<float>(std::sqrt(sum / static_cast<double>(to - from))) : 0.0f;
 }
 
 // The signal's power at semitones from 110 Hz to about 3.5 kHz (Goertzel

@@ -100,7 +100,7 @@ TEST_F(UpgradePlay, GreecesSecondDaySellsOneOfThreeUpgradesOnceAndTheTablesShowI
         offered.push_back(offer->GetID());
         EXPECT_EQ(offer->GetCountry(), 1) << offer->GetID();
     }
-    ASSERT_EQ(offered, (std::vector<std::string>{"GREECE_SIFT1", "GREECE_DOVIDI1", "GREECE_DIGGER_WALK1"}));
+    ASSERT_EQ(offered, (std::vector<std::string>{"GREECE_SIFT1", "GREECE_HOURGLASS1", "GREECE_DOVIDI1"}));
     for (int n = 1; n <= 3; ++n)
         EXPECT_EQ(Text(shop, "UPGRADE_ITEM" + std::to_string(n) + "_TITLE"), shop->GetOffers()[n - 1]->GetLabel());
     const std::string standard = Text(shop, "UPGRADE_DESC");
