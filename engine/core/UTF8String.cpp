@@ -15,6 +15,36 @@ int EndIndex(int start, int count) {
     return count > INT_MAX - start ? INT_MAX : start + count;
 }
 
+// The length of the well-formed sequence at bytes[i], or 0 when there is
+// none. The second byte's bounds keep out overlong forms, surrogates and
+// code points past U+10FFFF.
+size_t WellFormedLength(const std::string& bytes, size_t i) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    if (lead < 0x80)
+        return 1;
+    const size_t length = static_cast<size_t>(UTF8String::GetNumBytesToAdd(lead));
+    if (length == 1 || length > bytes.size() - i)
+        return 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead == 0xE0)
+        low = 0xA0;
+    else if (lead == 0xED)
+        high = 0x9F;
+    else if (lead == 0xF0)
+        low = 0x90;
+    else if (lead == 0xF4)
+        high = 0x8F;
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    if (second < low || second > high)
+        return 0;
+    for (size_t k = 2; k < length; ++k) {
+        if (!IsContinuation(static_cast<unsigned char>(bytes[i + k])))
+            return 0;
+    }
+    return length;
+}
+
 // The set of blank, tab, en space and no-break space.
 const UTF8String& WhiteSpaceSet() {
     static const UTF8String set("\x20\x09\xE2\x80\x82\xC2\xA0");
@@ -107,6 +137,23 @@ int UTF8String::GetNumBytesToAdd(unsigned char lead) {
     if (lead >= 0xF0 && lead <= 0xF4)
         return 4;
     return 1;
+}
+
+std::string UTF8String::ReplaceMalformedBytes(const std::string& bytes) {
+    std::string out;
+    size_t kept = 0;  // bytes before this one are in out already
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t length = WellFormedLength(bytes, i);
+        if (length != 0) {
+            i += length;
+            continue;
+        }
+        out.append(bytes, kept, i - kept).append("\xEF\xBF\xBD");
+        kept = ++i;
+    }
+    if (kept == 0)
+        return bytes;
+    return out.append(bytes, kept, std::string::npos);
 }
 
 bool UTF8String::IsUTF8StartByte(int bytePos) const {

@@ -32,6 +32,10 @@ public:
     static unsigned int ConvertUTF32CharacterToIntegerComposite(unsigned long codePoint);
     static std::string ConvertUTF32CharacterToUTF8String(unsigned long codePoint);
     static int GetNumBytesToAdd(unsigned char lead);
+    // The bytes with each one that belongs to no well-formed sequence (a
+    // stray or cut-off byte, an overlong form, a surrogate, a code point past
+    // U+10FFFF) replaced by U+FFFD; well-formed text comes back unchanged.
+    static std::string ReplaceMalformedBytes(const std::string& bytes);
     bool IsUTF8StartByte(int bytePos) const;
 
     // Positions.

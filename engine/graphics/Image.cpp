@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "engine/core/Platform.h"
 #include "engine/graphics/Graphics.h"
@@ -15,6 +16,14 @@ namespace ZQ2 {
 const char* const PROP_COLUMN_COUNT = "columncount";
 const char* const PROP_ROW_COUNT = "rowcount";
 const char* const PROP_FRAME_COUNT = "framecount";
+
+namespace {
+
+bool FitsInt(int64_t value) {
+    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+}
+
+}  // namespace
 
 const RTTI* const Image::rttis[] = {&BaseObject::rtti, nullptr};
 const RTTI Image::rtti("Image", Image::rttis);
@@ -82,6 +91,14 @@ bool Image::CreateFrames(ImageData* data, const Rectangle_t<int>& region, int co
     if (count > MAX_FRAME_COUNT || columns > MAX_FRAME_COUNT || !fits) {
         Platform::OutputDebugStringFormat("Image: %d frames in %d columns refused for a %dx%d region.\n", count,
                                           columns, region.width, region.height);
+        return false;
+    }
+    // A frame's place is the region's corner plus whole frames, which stay
+    // short of the far edges: edges past the int range are refused first.
+    if (!FitsInt(static_cast<int64_t>(region.x) + region.width) ||
+        !FitsInt(static_cast<int64_t>(region.y) + region.height)) {
+        Platform::OutputDebugStringFormat("Image: a region at %d,%d of %dx%d reaches past the numbers' range.\n",
+                                          region.x, region.y, region.width, region.height);
         return false;
     }
     const int frameWidth = region.width / columns;

@@ -7,6 +7,7 @@
 #include "engine/core/CipherByteArray.h"
 #include "engine/core/MemoryBuffer_t.h"
 #include "engine/core/Platform.h"
+#include "engine/core/UTF8String.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/FileArchive.h"
 #include "engine/io/FileUtils.h"
@@ -166,14 +167,15 @@ bool PropertyStore::LoadStore(const std::string& file) {
 bool PropertyStore::ParseDocument(const char* text, TiXmlDocument& doc) const {
     if (!text || XmlDepth::Measure(text, MAX_XML_DEPTH) > MAX_XML_DEPTH)
         return false;
-    // The parser steps over a UTF-8 sequence by its lead byte's length, so a
-    // sequence cut off at the end would step past the terminating zero:
-    // parse a copy padded with enough zeros to land on.
-    std::string padded = WithLineFeeds(text);
-    padded.append(4, '\0');
+    // Every file is read as UTF-8, whatever its declaration says or lacks,
+    // and a byte that is not UTF-8 becomes U+FFFD first: the parser steps
+    // over a sequence by its lead byte's length, so a bad lead byte would
+    // swallow a closing quote or step past the end, and text read raw would
+    // be written back unreadable under the declaration the save writes.
+    const std::string mended = UTF8String::ReplaceMalformedBytes(WithLineFeeds(text));
     std::lock_guard<std::mutex> lock(g_ParseMutex);
     TiXmlBase::SetCondenseWhiteSpace(m_bCondenseWhiteSpace);
-    doc.Parse(padded.c_str());
+    doc.Parse(mended.c_str(), nullptr, TIXML_ENCODING_UTF8);
     // A declaration alone parses cleanly but holds no data.
     return !doc.Error() && doc.RootElement();
 }
@@ -217,14 +219,20 @@ const TiXmlText* FirstText(const TiXmlElement* element) {
     return nullptr;
 }
 
-std::string Text(const char* value) { return value ? value : ""; }
+// Character references may name what UTF-8 cannot hold (a surrogate, a
+// code point past U+10FFFF): the parser's text is mended once more.
+std::string Text(const char* value) { return value ? UTF8String::ReplaceMalformedBytes(value) : std::string(); }
+
+// The file declares UTF-8: text in memory that is not (set by the game, not
+// read from a file) is written mended, never raw.
+std::string Writable(const std::string& text) { return UTF8String::ReplaceMalformedBytes(text); }
 
 }  // namespace
 
 AbstractProperty* PropertyStore::CreateData(const TiXmlElement* element) {
     if (!element)
         return nullptr;
-    const std::string tag = element->ValueStr();
+    const std::string tag = Text(element->Value());
     const std::string id = Text(element->Attribute("id"));
 
     if (tag == "Vector") {
@@ -263,19 +271,19 @@ void PropertyStore::AddToXML(AbstractProperty* prop, TiXmlNode* parent, bool att
     if (typeName.empty() && prop->GetType() == PROPERTY_VALUE) {
         TiXmlElement* owner = parent->ToElement();
         if (attributesAllowed && owner) {
-            owner->SetAttribute(prop->GetName(), prop->ToValue()->GetValue());
+            owner->SetAttribute(Writable(prop->GetName()), Writable(prop->ToValue()->GetValue()));
             return;
         }
     }
     // An attribute value with nowhere to go (inside a vector) is written typed.
-    auto* element = new TiXmlElement(typeName.empty() ? std::string("String") : typeName);
+    auto* element = new TiXmlElement(typeName.empty() ? std::string("String") : Writable(typeName));
     parent->LinkEndChild(element);
     if (!prop->GetName().empty())
-        element->SetAttribute("id", prop->GetName());
+        element->SetAttribute("id", Writable(prop->GetName()));
 
     switch (prop->GetType()) {
     case PROPERTY_VALUE:
-        element->SetAttribute("value", prop->ToValue()->GetValue());
+        element->SetAttribute("value", Writable(prop->ToValue()->GetValue()));
         break;
     case PROPERTY_VECTOR:
         for (const auto& child : *prop->ToVector())

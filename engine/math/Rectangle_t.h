@@ -1,11 +1,33 @@
 #pragma once
 // An axis-aligned rectangle by its top-left corner and size. The left and top
 // edges belong to it, the right and bottom edges do not.
+#include <algorithm>
+#include <limits>
+#include <type_traits>
+
 #include "engine/math/Region_t.h"
 
 namespace ZQ2 {
 
 class AbstractProperty;
+
+namespace rectangle_detail {
+
+// a - b; whole numbers are subtracted wide and held to their type's range,
+// as an edge read from data may lie at the very end of it.
+template <class T>
+T Difference(T a, T b) {
+    if constexpr (std::is_integral_v<T>) {
+        const long long wide = static_cast<long long>(a) - static_cast<long long>(b);
+        const long long low = std::numeric_limits<T>::min();
+        const long long high = std::numeric_limits<T>::max();
+        return static_cast<T>(std::clamp(wide, low, high));
+    } else {
+        return a - b;
+    }
+}
+
+}  // namespace rectangle_detail
 
 template <class T>
 class Rectangle_t {
@@ -35,10 +57,10 @@ public:
     }
 
     // Move the rectangle so that the named edge lies at v; the size stays.
-    void SetMinX(T v) { x = width >= 0 ? v : v - width; }
-    void SetMaxX(T v) { x = width >= 0 ? v - width : v; }
-    void SetMinY(T v) { y = height >= 0 ? v : v - height; }
-    void SetMaxY(T v) { y = height >= 0 ? v - height : v; }
+    void SetMinX(T v) { x = width >= 0 ? v : rectangle_detail::Difference(v, width); }
+    void SetMaxX(T v) { x = width >= 0 ? rectangle_detail::Difference(v, width) : v; }
+    void SetMinY(T v) { y = height >= 0 ? v : rectangle_detail::Difference(v, height); }
+    void SetMaxY(T v) { y = height >= 0 ? rectangle_detail::Difference(v, height) : v; }
 
     T GetRight() const { return x + width; }
     T GetBottom() const { return y + height; }

@@ -483,21 +483,34 @@ void DialogMiniGame::GetCardBackImage(bool animated, std::string& name, UTF8Stri
     section = UTF8String(CountrySection(m_iCountry));
 }
 
-bool DialogMiniGame::GetCardFaceImageName(int value, int country, std::string& name, std::string& section) {
-    // Only values a deal makes name a picture: 0..9 and 51..57 of the generic row.
+namespace {
+
+bool IsCountryValue(int value) {
+    return value >= DialogMiniGame::FIRST_COUNTRY_VALUE &&
+           value < DialogMiniGame::FIRST_COUNTRY_VALUE + DialogMiniGame::COUNTRY_PICTURES;
+}
+
+}  // namespace
+
+// Only values a deal makes name a picture: 0..9 and 51..57 of the generic
+// row, 100..109 of the country's.
+bool DialogMiniGame::IsCardValue(int value) {
     const bool generic = (value >= 0 && value < COUNTRY_PICTURES) ||
                          (value > COUNTRY_GENERIC_VALUE && value <= COUNTRY_GENERIC_VALUE + SceneGame::LAST_COUNTRY);
-    if (generic) {
-        name = TextFormat("MINIGAME_GENERIC_FACE_%d").Int(value + 1).ToString();
-        section = kSectionMiniGame;
-        return true;
-    }
-    if (value >= FIRST_COUNTRY_VALUE && value < FIRST_COUNTRY_VALUE + COUNTRY_PICTURES) {
+    return generic || IsCountryValue(value);
+}
+
+bool DialogMiniGame::GetCardFaceImageName(int value, int country, std::string& name, std::string& section) {
+    if (!IsCardValue(value))
+        return false;
+    if (IsCountryValue(value)) {
         name = TextFormat("MINIGAME_%s_FACE_%d").Str(CountryName(country)).Int(value - 99).ToString();
         section = CountrySection(country);
         return true;
     }
-    return false;
+    name = TextFormat("MINIGAME_GENERIC_FACE_%d").Int(value + 1).ToString();
+    section = kSectionMiniGame;
+    return true;
 }
 
 void DialogMiniGame::GetCardFaceImage(int x, int y, std::string& name, UTF8String& section) const {

@@ -97,6 +97,9 @@ public:
     void GetCardBackImage(bool animated, std::string& name, ZQ2::UTF8String& section) const;
     void GetCardFaceImage(int x, int y, std::string& name, ZQ2::UTF8String& section) const;
     static bool GetCardFaceImageName(int value, int country, std::string& name, std::string& section);
+    // A value a deal makes: a generic picture, a country's generic card or
+    // one of the country's own pictures.
+    static bool IsCardValue(int value);
     void SetupCardUnflipped(int x, int y);
     void SetupCardFace(int x, int y);
     void ShowCardFace(int x, int y, bool show);

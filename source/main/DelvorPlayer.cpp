@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/core/Platform.h"
 #include "engine/core/SmartPtr.h"
 #include "engine/io/PlayerManager.h"
 #include "engine/io/PropertyNode.h"
@@ -9,9 +10,11 @@
 #include "engine/io/PropertyValue.h"
 #include "engine/resource/ResourceManager.h"
 #include "engine/scene/SceneManager.h"
+#include "source/dialogs/DialogMiniGame.h"
 #include "source/main/DelvorMain.h"
 #include "source/scenes/DVUpgradeHandler.h"
 #include "source/scenes/SceneStory.h"
+#include "source/scenes/SceneTrophy.h"
 
 using namespace ZQ2;
 
@@ -72,6 +75,33 @@ int IntOf(const PropertyNode* node, const std::string& name) { return node->GetV
 bool BoolOf(const PropertyNode* node, const std::string& name) { return node->GetValue(name)->ToBoolean(); }
 
 bool InRange(int value, int count) { return value >= 0 && value < count; }
+
+// A damaged or edited file must not steer the game where it never goes: a
+// saved number outside its range is taken as absent, with a line in the log.
+void ReportOutOfRange(const PropertyNode* node, const std::string& name, int value) {
+    Platform::OutputDebugStringFormat("player profile: %s of %s is %d, out of its range; read as absent\n",
+                                      name.c_str(), node->GetName().c_str(), value);
+}
+
+// The saved number from low to high, or what an absent one reads as: 0.
+int RangedInt(const PropertyNode* node, const std::string& name, int low, int high) {
+    if (!node->HasProperty(name))
+        return 0;
+    const int value = IntOf(node, name);
+    if (value >= low && value <= high)
+        return value;
+    ReportOutOfRange(node, name, value);
+    return 0;
+}
+
+// A saved card is no card or a value a deal makes.
+bool IsSavedCard(const PropertyNode* node, const std::string& name) {
+    const int value = IntOf(node, name);
+    if (value == DelvorPlayer::NO_CARD || DialogMiniGame::IsCardValue(value))
+        return true;
+    ReportOutOfRange(node, name, value);
+    return false;
+}
 
 }  // namespace
 
@@ -402,9 +432,9 @@ void DelvorPlayer::LoadLevels(const PropertyNode& root) {
             if (!node)
                 return;
             LevelInformation& level = Level(country, day);
-            level.iMoneyTotal = IntOf(node, "total");
-            level.iExpert = IntOf(node, "expert");
-            level.iArtifacts = IntOf(node, "artifacts");
+            level.iMoneyTotal = RangedInt(node, "total", LOCKED, MAX_LEVEL_COUNT);
+            level.iExpert = RangedInt(node, "expert", 0, MAX_LEVEL_COUNT);
+            level.iArtifacts = RangedInt(node, "artifacts", 0, MAX_LEVEL_COUNT);
         }
     }
 }
@@ -418,8 +448,9 @@ void DelvorPlayer::LoadUpgrades(const PropertyNode& root) {
             return;
         UpgradeInformation& upgrade = Upgrade(index - 1);
         upgrade.sUpgradeID = node->GetPropString("upgrade_id");
-        upgrade.iCountry = IntOf(node, "achieved_country");
-        upgrade.iDay = IntOf(node, "achieved_day");
+        upgrade.iCountry = RangedInt(node, "achieved_country", 1, COUNTRY_COUNT);
+        upgrade.iDay = RangedInt(node, "achieved_day", 1,
+                                 upgrade.iCountry != 0 ? DelvorMain::GetMaxDayForCountry(upgrade.iCountry) : DAY_COUNT);
         upgrade.bUsed = BoolOf(node, "used");
         upgrade.bCheat = BoolOf(node, "cheat");
     }
@@ -451,7 +482,7 @@ void DelvorPlayer::LoadMiniGames(const PropertyNode& root) {
         for (int row = 0; row < CARD_ROWS; ++row) {
             for (int column = 0; column < CARD_COLUMNS; ++column) {
                 const std::string name = Format("Card%d_%d", row, column);
-                if (node->HasProperty(name))
+                if (node->HasProperty(name) && IsSavedCard(node, name))
                     m_iCards[country - 1][row][column] = IntOf(node, name);
             }
         }
@@ -460,6 +491,6 @@ void DelvorPlayer::LoadMiniGames(const PropertyNode& root) {
 
 void DelvorPlayer::LoadTrophies(const PropertyNode& root) {
     const PropertyNode* node = FindNode(root, "Trophies");
-    m_iLastTrophy = node ? IntOf(node, "lasttrophy") : 0;
+    m_iLastTrophy = node ? RangedInt(node, "lasttrophy", 0, SceneTrophy::TROPHY_COUNT) : 0;
     m_bSawFinalTrophy = node && BoolOf(node, "sawfinaltrophy");
 }

@@ -2,6 +2,7 @@
 // The game's player profile: the whole campaign state of one player (level
 // results, upgrades, tutorial and story progress, minigame cards, trophies),
 // kept in the player's save game "delvor".
+#include <climits>
 #include <string>
 
 #include "engine/io/AbstractPlayer.h"
@@ -32,6 +33,9 @@ public:
     static constexpr int NO_CARD = -1;
     static constexpr int DEFAULT_EXPERT = 100000;
     static constexpr int UNLOCK_EXPERT = 10000;
+    // The largest money total, expert goal or artifact count a saved level
+    // may hold: the totals over every level still fit an int.
+    static constexpr int MAX_LEVEL_COUNT = INT_MAX / (COUNTRY_COUNT * DAY_COUNT);
 
     struct LevelInformation {
         int iMoneyTotal = LOCKED;

@@ -1,5 +1,6 @@
 #include "source/scenes/SceneTrophy.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/framework/MouseMessageData.h"
@@ -174,7 +175,8 @@ void SceneTrophy::DoAnimation(int first, int last, bool endGame) {
     ModifierContainer* container = NewContainer(m_spAnimation);
     const int time = BasicProperties::GetInteger("TIME_TROPHY_ROOM_DELAY");
     Modifier* step = container->LinkNode(new ModifierDelay(time), this);
-    for (int n = first; n <= last; ++n) {
+    // Only trophies are revealed, however far outside them the numbers lie.
+    for (int n = std::max(first, 1); n <= std::min(last, FINAL_TROPHY - 1); ++n) {
         Modifier* sound = AnimTree::LinkNodeUnder(step, new ModifierSound("SOUND_TROPHY_APPEARS", kSection, true));
         Modifier* fade = AnimTree::LinkNodeUnder(sound, new ModifierFadeTrophy(time, GetTrophy(n)), this);
         step = AnimTree::LinkNodeUnder(fade, new ModifierDelay(time / 2));

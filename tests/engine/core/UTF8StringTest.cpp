@@ -72,6 +72,39 @@ TEST(UTF8StringConversion, OddBytesReadAsThemselvesAndMissingBytesAsZero) {
         EXPECT_EQ(UTF8String::GetNumBytesToAdd(leads[k]), expected[k]) << int(leads[k]);
 }
 
+TEST(UTF8StringConversion, EachByteOutsideAWellFormedSequenceBecomesAReplacementCharacter) {
+    const std::string r = "\xEF\xBF\xBD";
+    const auto times = [&r](int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += r;
+        return out;
+    };
+    // Lead bytes at the edges of each length, with their narrowest seconds.
+    const std::string edges =
+        "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xF0\x90\x80\x80\xF4\x8F\xBF\xBF";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string mended;
+    };
+    const Case cases[] = {
+        {"well-formed text", kMixed, kMixed},
+        {"the edges of each length", edges, edges},
+        {"a lead byte before a quote", "An\xEE\"", "An" + r + "\""},
+        {"stray continuations", "\x80" "a\xBF", r + "a" + r},
+        {"cut off inside and at the end", "\xE2\x82x\xF0\x9F\x98", times(2) + "x" + times(3)},
+        {"overlong forms", "\xC0\xAF\xC1\xBF\xE0\x9F\xBF\xF0\x8F\xBF\xBF", times(11)},
+        {"a surrogate", "\xED\xA0\x80", times(3)},
+        {"past U+10FFFF", "\xF4\x90\x80\x80\xF5\xFF", times(6)},
+        {"a zero byte stays", std::string("a\0b", 3), std::string("a\0b", 3)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UTF8String::ReplaceMalformedBytes(c.bytes), c.mended) << c.what;
+        EXPECT_EQ(UTF8String::ReplaceMalformedBytes(c.mended), c.mended) << c.what;
+    }
+}
+
 TEST(UTF8StringPositions, CharactersAndBytes) {
     const UTF8String text("a\xC3\xA9");
     EXPECT_EQ(text.Length(), 2);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -128,6 +129,25 @@ TEST(Image, CountsBeyondTheBoundsOrThePictureAreRefused) {
     }
     SmartPtr<PropertyNode> finest = Node({{"columncount", 12}, {"rowcount", 8}, {"width", 12}, {"height", 8}});
     EXPECT_EQ(Image(finest, data).GetFrameCount(), 96);
+}
+
+// A frame's place is summed from the region's corner: a region whose far
+// edge lies past the int range is refused, one that ends within it is cut.
+TEST(Image, RegionsReachingPastTheIntRangeAreRefused) {
+    SmartPtr<ImageData> data = MakeData(12, 8);
+    const int most = std::numeric_limits<int>::max();
+    const std::vector<std::vector<std::pair<std::string, int>>> keys = {
+        {{"x", most}, {"width", 6}, {"height", 8}, {"columncount", 2}},
+        {{"y", most - 3}, {"width", 6}, {"height", 8}, {"rowcount", 2}},
+        {{"x", most}, {"width", 1}, {"height", 1}},
+    };
+    for (size_t i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE("case " + std::to_string(i));
+        EXPECT_EQ(Image(Node(keys[i]), data).GetFrameCount(), 0);
+    }
+    Image last(Node({{"x", most - 6}, {"width", 6}, {"height", 8}, {"columncount", 2}}), data);
+    ASSERT_EQ(last.GetFrameCount(), 2);
+    ExpectCell(last, 1, most - 3, 0, 3, 8);
 }
 
 TEST(Image, RemaindersStayUnused) {

@@ -185,3 +185,28 @@ TEST_F(HighScores, AnotherVersionIsReplacedAndAnUnreadableFileSetAside) {
     EXPECT_TRUE(Make(false, "1.0")->GetTables().empty());
     EXPECT_TRUE(fs::exists(file + ".unreadable"));
 }
+
+// Bytes that are not UTF-8, in an unquoted table name and in a player's
+// name, read mended, and the file saved from them reads back whole.
+TEST_F(HighScores, TextThatIsNotUtf8ReadsMendedAndTheFileSavedFromItReadsBack) {
+    const std::string file = m_sFolder + "/players/scores.xml";
+    Make(false, "1.0");
+    std::ofstream(file, std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<root><HighScoreTables id=\"highscoretables\" version=\"1.0\" uid=\"42\"><Vector id=\"scoretables\">"
+           "<ScoreTable id=gr\xEE descending=\"true\" maxentries=\"5\" lastscore=\"-1\"><Vector id=\"entries\">"
+           "<HighScoreEntry scorevalue=\"700\" playername=\"An\xEE\" isprefilledscore=\"false\"/>"
+           "<HighScoreEntry scorevalue=\"500\" playername=\"Bo\" isprefilledscore=\"false\"/>"
+           "</Vector></ScoreTable></Vector></HighScoreTables></root>\n";
+    const std::string mended = "gr\xEF\xBF\xBD";
+    for (int load = 1; load <= 2; ++load) {
+        SCOPED_TRACE(load);
+        HighScoreManager* scores = Make(false, "1.0");
+        ASSERT_TRUE(scores->HasHighScoreTable(mended));
+        HighScoreTable* table = scores->GetHighScoreTable(mended);
+        EXPECT_EQ(Scores(*table), (std::vector<int>{700, 500}));
+        EXPECT_EQ(table->GetEntries()[0]->GetName(), "An\xEF\xBF\xBD");
+        HighScoreManager::SaveToDisk();
+    }
+    EXPECT_FALSE(fs::exists(file + ".unreadable"));
+}

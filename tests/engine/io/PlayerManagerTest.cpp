@@ -193,6 +193,27 @@ TEST_F(Players, AnotherVersionIsIgnoredAndAnUnreadableListIsSetAside) {
     EXPECT_FALSE(fs::exists(list));
 }
 
+// A name that is not UTF-8, in a list whose declaration is broken, reads
+// mended, and the list saved from it reads back whole.
+TEST_F(Players, ANameThatIsNotUtf8ReadsMendedAndTheListSavedFromItReadsBack) {
+    const std::string list = m_sFolder + "/players/players.plrs";
+    Make(false, "1.0");
+    std::ofstream(list, std::ios::binary)
+        << "<#?xml version=\"1encoding=\"utf-8\"?>\n"
+           "<root><Players id=\"players\" version=\"1.0\" currentplayer=\"Bo\"><Vector id=\"playernames\">"
+           "<TestPlayer name=\"An\xEE\"/><TestPlayer name=\"Bo\"/></Vector></Players></root>\n";
+    for (int load = 1; load <= 2; ++load) {
+        SCOPED_TRACE(load);
+        PlayerManager* players = Make(false, "1.0");
+        ASSERT_EQ(players->GetPlayers().size(), 2);
+        EXPECT_EQ(players->GetPlayers()[0]->GetName(), "An\xEF\xBF\xBD");
+        ASSERT_NE(Current(), nullptr);
+        EXPECT_EQ(Current()->GetName(), "Bo");
+        PlayerManager::SaveToDisk();
+    }
+    EXPECT_FALSE(fs::exists(list + ".unreadable"));
+}
+
 // A save is replaced in one step: killed at any moment, the child leaves
 // the previous list and profile or the new ones, both readable.
 TEST_F(Players, KillingASavingProcessNeverLeavesAnUnreadableFile) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/SmartPtr.h"
+#include "engine/core/UTF8String.h"
 #include "engine/io/FileArchive.h"
 #include "engine/io/PropertyStore.h"
 #include "engine/io/PropertyValue.h"
@@ -153,6 +154,30 @@ TEST(PropertyStore, TruncatedUtf8AtTheEndIsNotReadPast) {
     }
 }
 
+// Every file reads as UTF-8 whatever its declaration says: a byte that is
+// not UTF-8 becomes U+FFFD, and so does what a character reference makes
+// that UTF-8 cannot hold.
+TEST(PropertyStore, TextThatIsNotUtf8IsMendedOnReading) {
+    const std::string r = "\xEF\xBF\xBD";
+    const char* const prologues[] = {
+        "",
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n",
+        "<#?xml version=\"1encoding=\"utf-8\"?>\n",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n",
+    };
+    for (const char* prologue : prologues) {
+        const std::string text = std::string(prologue) +
+                                 "<root><Player id=\"p\" name=\"An\xEE\" title=\"&#xE9;&#xD800;\" plain=\"x\"/>"
+                                 "<Sc\xEEre id=\"s\" score=\"7\"/></root>";
+        SmartPtr<PropertyStore> store = Parse(text.c_str());
+        PropertyNode* player = store->GetNode("p");
+        EXPECT_EQ(player->GetPropString("name"), "An" + r) << prologue;
+        EXPECT_EQ(player->GetPropString("title"), "\xC3\xA9" + r + r + r) << prologue;
+        EXPECT_EQ(player->GetPropString("plain"), "x") << prologue;
+        EXPECT_EQ(store->GetNode("s")->GetTypeName(), "Sc" + r + "re") << prologue;
+    }
+}
+
 TEST(PropertyStore, WhitespaceFollowsTheStoreFlag) {
     const char* text = "<root><String id=\"s\">  two  spaces </String></root>";
     SmartPtr<PropertyStore> condensed = Parse(text);
@@ -278,4 +303,29 @@ TEST_F(PropertyStoreFiles, CrLfLineEndsReadLikeLineFeeds) {
         EXPECT_EQ(b->GetNode("l")->GetValue("value")->GetValue(), a->GetNode("l")->GetValue("value")->GetValue());
         EXPECT_EQ(b->GetValue("s")->GetValue().find('\r'), std::string::npos);
     }
+}
+
+// What a store read is written so that it reads back the same; text in
+// memory that is not UTF-8 is written mended, never raw.
+TEST_F(PropertyStoreFiles, WhatWasReadIsWrittenToReadBackTheSame) {
+    WriteBytes(Path("in.xml"),
+               "<#?xml version=\"1encoding=\"utf-8\"?>\n"
+               "<root><Player id=\"p\" name=\"An\xEE\" title=\"&#xD800;\"/></root>");
+    SmartPtr<PropertyStore> first(new PropertyStore);
+    ASSERT_TRUE(first->Load(Path("in.xml")));
+    first->AddFile(Path("out.xml"));
+    ASSERT_TRUE(first->Save());
+    SmartPtr<PropertyStore> again(new PropertyStore);
+    ASSERT_TRUE(again->Load(Path("out.xml"))) << ReadBytes(Path("out.xml"));
+    for (const char* key : {"name", "title"})
+        EXPECT_EQ(again->GetNode("p")->GetPropString(key), first->GetNode("p")->GetPropString(key)) << key;
+
+    first->GetNode("p")->InsertProperty(new PropertyValue("typed", std::string("x\xFF")));
+    first->GetNode("p")->InsertProperty(new PropertyValue("raw", std::string("y\xC3"), true));
+    ASSERT_TRUE(first->Save());
+    const std::string written = ReadBytes(Path("out.xml"));
+    EXPECT_EQ(UTF8String::ReplaceMalformedBytes(written), written);
+    ASSERT_TRUE(again->Load(Path("out.xml"))) << written;
+    EXPECT_EQ(again->GetNode("p")->GetValue("typed")->GetValue(), "x\xEF\xBF\xBD");
+    EXPECT_EQ(again->GetNode("p")->GetPropString("raw"), "y\xEF\xBF\xBD");
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "engine/core/SmartPtr.h"
@@ -87,6 +88,21 @@ TEST(Rectangle_t, EdgeSettersMoveWithoutResizing) {
     flipped.SetMaxX(3);
     flipped.SetMinY(3);
     EXPECT_EQ(flipped, Rectangle_t<int>(3, 7, -10, -4));
+}
+
+// Edges from data may lie at the very end of the int range: the corner is
+// held there rather than wrapped round.
+TEST(Rectangle_t, EdgeSettersHoldTheCornerToTheIntRange) {
+    const int most = std::numeric_limits<int>::max();
+    const int least = std::numeric_limits<int>::min();
+    Rectangle_t<int> r(0, 0, 6, 8);
+    r.SetMaxX(least);
+    r.SetMaxY(least + 2);
+    EXPECT_EQ(r, Rectangle_t<int>(least, least, 6, 8));
+    Rectangle_t<int> flipped(0, 0, -6, -8);
+    flipped.SetMinX(most);
+    flipped.SetMinY(most - 9);
+    EXPECT_EQ(flipped, Rectangle_t<int>(most, most - 1, -6, -8));
 }
 
 TEST(Rectangle_t, RegionConversions) {

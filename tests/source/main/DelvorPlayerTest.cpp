@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <vector>
 
+#include "engine/core/Platform.h"
 #include "engine/io/ObjectFactory.h"
 #include "engine/io/PlayerManager.h"
 #include "engine/io/PropertyNode.h"
@@ -312,6 +314,86 @@ TEST_F(SaveGame, MissingOrDamagedSaveGamesLeaveTheDefaults) {
     const std::string file = PlayerManager::g_Instance->GetSaveGameFileName("delvor", "Ann");
     std::ofstream(file) << "<root><Node id=\"LEVEL1_1\"";
     EXPECT_EQ(Reloaded()->GetMoneyTotal(1, 1), 0);
+}
+
+namespace {
+
+std::vector<std::string> g_Log;
+void Capture(const std::string& line) { g_Log.push_back(line); }
+
+// A save game of one beaten level, one upgrade, one card and a trophy, with
+// one number replaced.
+void WriteSaveWith(const std::string& nodeName, const std::string& key, const std::string& value) {
+    PropertyStore store;
+    const auto add = [&store](const char* name, std::vector<std::pair<std::string, std::string>> values) {
+        auto* node = new PropertyNode(name, "Node");
+        store.InsertProperty(node);
+        for (const auto& [k, v] : values)
+            node->InsertProperty(new PropertyValue(k, std::string("Integer"), v));
+    };
+    add("LEVEL1_1", {{"total", "100"}, {"expert", "50"}, {"artifacts", "3"}});
+    add("Upgrade1", {{"achieved_country", "1"}, {"achieved_day", "2"}});
+    store.GetNode("Upgrade1")->InsertProperty(new PropertyValue("upgrade_id", std::string("String"), "SHOVEL"));
+    add("MG_GREECE", {{"Card0_0", "3"}});
+    add("Trophies", {{"lasttrophy", "4"}});
+    store.GetNode(nodeName)->GetValue(key)->SetValue(value);
+    PlayerManager::g_Instance->SaveSaveGameToDisk(store, "delvor", "Ann");
+}
+
+}  // namespace
+
+// A save's numbers outside their ranges read as if they were absent, each
+// with a line in the log; numbers at the ends of their ranges read as saved.
+TEST_F(SaveGame, NumbersOutsideTheirRangesReadAsAbsent) {
+    using Read = int (*)(const DelvorPlayer&);
+    const Read total = [](const DelvorPlayer& p) { return p.GetMoneyTotal(1, 1); };
+    const Read expert = [](const DelvorPlayer& p) { return p.GetExpertLevel(1, 1); };
+    const Read artifacts = [](const DelvorPlayer& p) { return p.GetArtifactsFound(1, 1); };
+    const Read country = [](const DelvorPlayer& p) { return p.GetCountryAchieved(0); };
+    const Read day = [](const DelvorPlayer& p) { return p.GetDayAchieved(0); };
+    const Read card = [](const DelvorPlayer& p) { return p.GetMiniGameCardValue(0, 0, 1); };
+    const Read trophy = [](const DelvorPlayer& p) { return p.GetLastTrophy(); };
+    const std::string most = std::to_string(DelvorPlayer::MAX_LEVEL_COUNT);
+    struct Case {
+        const char* node;
+        const char* key;
+        std::string value;
+        Read read;
+        int expected;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"LEVEL1_1", "total", "-2", total, 0, true},
+        {"LEVEL1_1", "total", "99999999999", total, 0, true},
+        {"LEVEL1_1", "total", "-1", total, -1, false},
+        {"LEVEL1_1", "expert", "-1", expert, 0, true},
+        {"LEVEL1_1", "artifacts", "-5", artifacts, 0, true},
+        {"LEVEL1_1", "artifacts", std::to_string(DelvorPlayer::MAX_LEVEL_COUNT + 1), artifacts, 0, true},
+        {"LEVEL1_1", "artifacts", most, artifacts, DelvorPlayer::MAX_LEVEL_COUNT, false},
+        {"Upgrade1", "achieved_country", "8", country, 0, true},
+        {"Upgrade1", "achieved_country", "-3", country, 0, true},
+        {"Upgrade1", "achieved_day", "5", day, 0, true},  // Greece has four days
+        {"Upgrade1", "achieved_day", "4", day, 4, false},
+        {"MG_GREECE", "Card0_0", "12", card, -1, true},
+        {"MG_GREECE", "Card0_0", "-7", card, -1, true},
+        {"MG_GREECE", "Card0_0", "109", card, 109, false},
+        {"Trophies", "lasttrophy", "-20000", trophy, 0, true},
+        {"Trophies", "lasttrophy", "13", trophy, 0, true},
+        {"Trophies", "lasttrophy", "12", trophy, 12, false},
+    };
+    Platform::SetOutputDebugStringCallback(&Capture);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.value);
+        WriteSaveWith(c.node, c.key, c.value);
+        g_Log.clear();
+        SmartPtr<DelvorPlayer> again = Reloaded();
+        EXPECT_EQ(c.read(*again), c.expected);
+        const bool logged = std::any_of(g_Log.begin(), g_Log.end(), [&c](const std::string& line) {
+            return line.find(c.key) != std::string::npos && line.find(c.node) != std::string::npos;
+        });
+        EXPECT_EQ(logged, c.logged);
+    }
+    Platform::SetOutputDebugStringCallback(nullptr);
 }
 
 TEST_F(SaveGame, ThePlayerListRebuildsTheProfileWithItsSaveGame) {

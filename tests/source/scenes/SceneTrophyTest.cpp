@@ -14,6 +14,7 @@
 #include "engine/graphics/Image.h"
 #include "engine/graphics/ImageDataOpenGL.h"
 #include "engine/io/DataManager.h"
+#include "engine/modifier/ModifierContainer.h"
 #include "engine/sprite/InputHandler.h"
 #include "engine/sprite/Label.h"
 #include "source/scenes/DelvorTrophy.h"
@@ -60,6 +61,14 @@ Image* OpaqueTrophy(const std::string& name, const std::string& section, const s
         picture = new Image(data, 4, 4);
     }
     return picture.Get();
+}
+
+// The modifiers in the tree below m.
+int CountBelow(const Modifier* m) {
+    int count = 0;
+    for (const Modifier* child = m->GetFirstChild(); child; child = child->GetNextSibling())
+        count += 1 + CountBelow(child);
+    return count;
 }
 
 class TrophyRoom : public ::testing::Test {
@@ -170,6 +179,23 @@ TEST_F(TrophyRoom, LeavingDuringTheRevealReplaysItNextTime) {
     EXPECT_EQ(Frame(room, 3), DelvorTrophy::FRAME_NOT_EARNED);
     ASSERT_TRUE(m_Front.RunUntil([&] { return room->IsRolloverEnabled(); }, 10 * kDelay));
     EXPECT_EQ(m_Front.Player()->GetLastTrophy(), 5);
+}
+
+// A last trophy below every trophy's number (a damaged save) reveals from
+// the first trophy on: the room builds what a player with none revealed
+// sees, not three steps for every number up to the first.
+TEST_F(TrophyRoom, ALastTrophyBelowZeroRevealsFromTheFirst) {
+    Found(12);
+    const auto modifiersOfTheReveal = [this](int lastTrophy) {
+        m_Front.Player()->SetLastTrophy(lastTrophy);
+        SceneTrophy* room = Visit();
+        const int count = room->GetAnimation() ? CountBelow(room->GetAnimation()) : -1;
+        Leave();
+        return count;
+    };
+    const int fromNone = modifiersOfTheReveal(0);
+    EXPECT_GT(fromNone, 0);
+    EXPECT_EQ(modifiersOfTheReveal(-5000), fromNone);
 }
 
 TEST_F(TrophyRoom, TheFinalTrophyAndItsCountFadeInOnceAfterTheGameIsBeaten) {
