@@ -321,9 +321,14 @@ def dialog_pieces():
     return {name: frame.crop(box) for name, box in cuts.items()}
 
 
+# Where the main menu's backdrop writes its title; the logo's shimmer lies
+# on exactly these letters (scenes.xml places "LOGO_MM" at the ink's corner).
+MENU_TITLE_TOP, MENU_TITLE_SIZE = 60, 120
+
+
 def menu_background(rng):
     img = dig_site(rng, night=True, finds=("amphora", "bone"))
-    delvor_title(img, 60, 120)
+    delvor_title(img, MENU_TITLE_TOP, MENU_TITLE_SIZE)
     subtitle(img, "An Archaeological Adventure", 210, 26)
     return img
 
@@ -445,15 +450,28 @@ def main(root):
 # ---- main menu and player dialogs
 
 
-def logo_shine(frames=6, flip=False):
-    """A band of light sweeping over the logo, one frame per column."""
-    w, h = 320, 60
+def menu_title_ink():
+    """The fill mask of the menu's title letters and its top-left corner on
+    the backdrop, as delvor_title places them."""
+    mask, _ = text_mask("Delvor", font("DejaVuSerif-Bold.ttf", MENU_TITLE_SIZE))
+    return mask, (int(W // 2 - mask.width / 2), MENU_TITLE_TOP)
+
+
+def logo_shine(frames=10, flip=False):
+    """A slanted band of light sweeping over the title's letters, one frame
+    per column: the light is cut to the letters' fill, so that nothing shows
+    between them."""
+    ink, _ = menu_title_ink()
+    w, h = ink.size
     cells = []
     for k in range(frames):
-        frame = Image.new("RGBA", (w, h), (0, 0, 0, 0))
-        d = ImageDraw.Draw(frame)
-        x = (k * w) // frames if not flip else w - (k * w) // frames
-        d.polygon([(x, 0), (x + 30, 0), (x + 10, h), (x - 20, h)], fill=GOLD_LIGHT + (110,))
+        band = Image.new("L", (w, h), 0)
+        t = k / (frames - 1)
+        x = -60 + (w + 120) * (1 - t if flip else t)
+        ImageDraw.Draw(band).polygon([(x + 8, 0), (x + 40, 0), (x - 8, h), (x - 40, h)], fill=150)
+        light = ImageChops.multiply(band.filter(ImageFilter.GaussianBlur(5)), ink)
+        frame = Image.new("RGBA", (w, h), WHITE + (0,))
+        frame.putalpha(light)
         cells.append(frame)
     return strip(cells)
 
