@@ -48,7 +48,15 @@ def world_texture():
                   (y - sum(p[1] for p in points) / len(points)) * 0.6 + sum(p[1] for p in points) / len(points))
                  for x, y in points]
         d.polygon(inner, fill=(196, 170, 108))
-    d.rectangle((0, (90 + 68) * 2, TEX_W, TEX_H), fill=(236, 240, 242))
+    # The southern ice: a ragged coast near the polar circle, its peninsula
+    # reaching north below South America, so that from the southern sites
+    # it hugs the globe's lower rim.
+    coast = []
+    for lon in range(-180, 181, 4):
+        lat = -63 + 2.5 * math.sin(math.radians(lon * 3)) + 1.5 * math.sin(math.radians(lon * 7 + 40))
+        lat += 7 * math.exp(-((lon + 62) / 9.0) ** 2)
+        coast.append(xy(lon, lat))
+    d.polygon(coast + [(TEX_W, TEX_H), (0, TEX_H)], fill=(232, 242, 248), outline=(150, 184, 200))
     for lon, lat, _ in SITES:
         x, y = xy(lon, lat)
         d.ellipse((x - 5, y - 4, x + 5, y + 4), fill=(196, 170, 108), outline=(86, 120, 60))
@@ -91,7 +99,9 @@ def globe_frame(tex, frame):
             tx = int(((lon + 180) % 360) * 2) % TEX_W
             ty = min(TEX_H - 1, int((90 - math.degrees(lat)) * 2))
             r, g, b = src[tx, ty]
-            shade = 0.55 + 0.55 * max(0.0, x * light[0] + y * -light[1] + z * light[2])
+            # Half-lit shading: the side away from the light darkens gradually
+            # instead of going flat, so the polar ice keeps the globe's curve.
+            shade = 0.42 + 0.7 * (0.5 + 0.5 * (x * light[0] + y * -light[1] + z * light[2]))
             edge = 1.0 if rho2 < 0.97 else max(0.0, (1.0 - rho2) / 0.03)
             px[i, j] = (min(255, int(r * shade)), min(255, int(g * shade)), min(255, int(b * shade)),
                         int(255 * min(1.0, 0.35 + edge)))
@@ -411,7 +421,14 @@ TROPHY_ROWS = (46, 182, 318)
 SHELVES = tuple(y + TROPHY_H for y in TROPHY_ROWS)
 
 
+NICHE_TOP, NICHE_BOTTOM = (58, 110, 108), (30, 68, 70)
+SHADOW, SHADOW_LIT = (58, 36, 26), (176, 130, 92)
+
+
 def trophy_room_background(rng):
+    """Dark panelled walls with three shelves; each trophy stands in a lit
+    niche, so that the dark plinth of an earned trophy shows as clearly as
+    the shadow of one still to earn: a velvet niche of the museum's teal."""
     img = vgradient(W, H, [(0.0, (70, 36, 24)), (1.0, (40, 20, 14))])
     d = ImageDraw.Draw(img)
     for x in range(0, W, 44):
@@ -419,11 +436,15 @@ def trophy_room_background(rng):
         for _ in range(8):
             y = rng.randrange(H)
             d.line((x + 6, y, x + 38, y + rng.randrange(-3, 4)), fill=(84, 46, 30))
+    niches = Image.new("L", (W, H), 0)
+    for top in TROPHY_ROWS:
+        for left in TROPHY_COLUMNS:
+            ImageDraw.Draw(niches).rounded_rectangle((left - 14, top - 10, left + TROPHY_W + 14, top + TROPHY_H + 4),
+                                                     18, fill=220)
+    img.paste(vgradient(W, H, [(0.0, NICHE_TOP), (1.0, NICHE_BOTTOM)]), (0, 0), niches.filter(ImageFilter.GaussianBlur(2)))
     for y in SHELVES:
         d.rectangle((80, y, 720, y + 14), fill=mix(UMBER, GOLD_DARK, 0.35), outline=UMBER_DEEP)
         d.rectangle((84, y + 14, 716, y + 20), fill=UMBER_DEEP)
-    plaque = rounded_panel(150, 26, 8, [(0.0, UMBER), (1.0, UMBER_DEEP)], GOLD_DARK, 2)
-    img.paste(plaque, (TROPHY_COLUMNS[3] + TROPHY_W // 2 - 75, SHELVES[2] + 1), plaque)
     panel = rounded_panel(640, 40, 12, [(0.0, UMBER_DEEP), (1.0, (30, 16, 10))], GOLD_DARK, 2)
     img.paste(panel, (80, 476), panel)
     typeface = font("DejaVuSerif-Bold.ttf", 26)
@@ -435,8 +456,8 @@ def trophy_room_background(rng):
 
 
 def trophy_frames(source):
-    """Four frames from a trophy picture: a dark shape, the shape lit, the
-    trophy, the trophy lit."""
+    """Four frames from a trophy picture: its dark shadow, the shadow lit,
+    the trophy, the trophy lit; the shadow has the trophy's own shape."""
     art = Image.open(source).convert("RGBA").resize((TROPHY_W - 8, TROPHY_H - 8), Image.LANCZOS)
     alpha = art.getchannel("A")
     cells = []
@@ -450,7 +471,7 @@ def trophy_frames(source):
             halo.putalpha(glow)
             cell.alpha_composite(halo)
         if k < 2:
-            shape = Image.new("RGBA", art.size, ((120, 84, 60) if k == 1 else (92, 62, 46)) + (255,))
+            shape = Image.new("RGBA", art.size, (SHADOW_LIT if k == 1 else SHADOW) + (255,))
             shape.putalpha(alpha)
             cell.alpha_composite(shape, (4, 4))
         else:

@@ -1,10 +1,12 @@
 // The generated pictures as the game loads them from data/, checked for
 // what a player would see as a fault in them: a puff cut off by its frame,
-// a dirty find hidden under its dirt.
+// a dirty find hidden under its dirt, a trophy lost against its room.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "engine/io/FileArchive.h"
 #include "engine/io/PropertyNode.h"
 #include "engine/io/PropertyStore.h"
+#include "engine/io/PropertyValue.h"
 #include "engine/io/PropertyVector.h"
 #include "engine/io/ResourceSection.h"
 #include "engine/resource/ResourceImage.h"
@@ -80,6 +83,19 @@ protected:
             return nullptr;
         }
         return image;
+    }
+
+    // The component's node in a scene's description.
+    static PropertyNode* Component(const std::string& scene, const std::string& name) {
+        PropertyNode* scenes = DataManager::g_Instance->GetScenes();
+        PropertyNode* description = scenes ? scenes->GetNode(scene) : nullptr;
+        if (!description || !description->HasProperty("scenecomponents"))
+            return nullptr;
+        for (const SmartPtr<AbstractProperty>& child : *description->GetVector("scenecomponents")) {
+            if (child && child->GetType() == PROPERTY_NODE && child->ToNode()->GetPropString("name") == name)
+                return child->ToNode();
+        }
+        return nullptr;
     }
 
     static uint32_t Pixel(const ImageFrame* frame, int x, int y) { return *frame->GetPixelData<uint32_t>(x, y); }
@@ -157,4 +173,54 @@ TEST_F(DataPictures, ADirtyFindStillShowsMostOfItself) {
         }
     }
     EXPECT_GT(finds, 100);
+}
+
+// Each trophy of the room, whether still a shadow or earned, shows its
+// whole shape against the wall behind it: an earned trophy's dark plinth
+// does not melt into the wall, which made it look far smaller than its
+// shadow.
+TEST_F(DataPictures, EveryTrophyShowsItsWholeShapeInTheRoom) {
+    const Image* room = Picture("TROPHY_ROOM_BACKGROUND", "trophy_room");
+    ASSERT_NE(room, nullptr);
+    const ImageFrame* wall = room->GetFrame();
+    // How far a frame drawn at (left, top) stands out from the wall at a pixel.
+    auto standsOut = [&](const ImageFrame* frame, int left, int top, int x, int y) {
+        const uint32_t over = Pixel(frame, x, y);
+        const uint32_t under = Pixel(wall, left + x, top + y);
+        const int alpha = static_cast<int>(over >> 24);
+        int most = 0;
+        for (int shift : {16, 8, 0}) {
+            const int a = static_cast<int>((over >> shift) & 0xFF);
+            const int b = static_cast<int>((under >> shift) & 0xFF);
+            most = std::max(most, std::abs((a - b) * alpha / 255));
+        }
+        return most;
+    };
+    for (int n = 1; n <= 12; ++n) {
+        const std::string name = "TROPHY_" + std::to_string(n);
+        PropertyNode* node = Component("SCENE_TROPHY", name);
+        ASSERT_NE(node, nullptr) << name;
+        const Image* trophy = Picture(node->GetPropString("image"), node->GetPropString("section"));
+        ASSERT_NE(trophy, nullptr) << name;
+        ASSERT_EQ(trophy->GetFrameCount(), 4) << name;
+        const int left = node->GetValue("x")->ToInt();
+        const int top = node->GetValue("y")->ToInt();
+        const ImageFrame* shadow = trophy->GetFrame(0);
+        const ImageFrame* earned = trophy->GetFrame(2);
+        int shape = 0;
+        int shadowShows = 0;
+        int earnedShows = 0;
+        for (int y = 0; y < shadow->GetHeight(); ++y) {
+            for (int x = 0; x < shadow->GetWidth(); ++x) {
+                if (Alpha(shadow, x, y) < 128)
+                    continue;
+                ++shape;
+                shadowShows += standsOut(shadow, left, top, x, y) >= 32 ? 1 : 0;
+                earnedShows += standsOut(earned, left, top, x, y) >= 32 ? 1 : 0;
+            }
+        }
+        ASSERT_GT(shape, 0) << name;
+        EXPECT_GE(shadowShows * 10, shape * 9) << name << ": " << shadowShows << " of " << shape << " pixels of the shadow show";
+        EXPECT_GE(earnedShows * 10, shape * 9) << name << ": " << earnedShows << " of " << shape << " pixels of the trophy show";
+    }
 }
