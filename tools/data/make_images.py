@@ -379,49 +379,12 @@ def check_box():
     return sheet
 
 
-# What the tutorial teaches, a sentence a page, for a player who said no to it.
-HELP_CAPTIONS = ("A hole with a flag must be surveyed first: click it and Vuru surveys it.",
-                 "Drag a digger onto a surveyed hole, and a second one to dig faster.",
-                 "Hungry diggers ask for food: click it, then their hole, and Dovidi feeds them.",
-                 "Vuru asks for tools at a find: click each tool, then her hole, and Dovidi brings them.")
-
-
-def wrap_lines(text, typeface, width):
-    """The words of text in lines no wider than width."""
-    lines = [""]
-    for word in text.split():
-        trial = (lines[-1] + " " + word).strip()
-        if lines[-1] and typeface.getlength(trial) > width:
-            lines.append(word)
-        else:
-            lines[-1] = trial
-    return lines
-
-
-def help_screen(page):
-    """A framed picture of the dig with the page's hint painted in."""
-    picture = dig_site(random.Random(100 + page), night=page % 2 == 0).resize((440, 250), Image.LANCZOS)
-    frame = Image.new("RGB", (448, 258), UMBER_DEEP)
-    frame.paste(picture, (4, 4))
-    typeface = font("DejaVuSans-Bold.ttf", 17)
-    masks = [text_mask(line, typeface)[0] for line in wrap_lines(HELP_CAPTIONS[page - 1], typeface, 424)]
-    step = max(mask.height for mask in masks) + 4
-    band = Image.new("RGB", (448, step * len(masks) + 12), UMBER_DEEP)
-    top = 258 - band.height
-    frame.paste(band, (0, top))
-    for k, mask in enumerate(masks):
-        frame.paste(Image.new("RGB", mask.size, SAND_LIGHT), ((448 - mask.width) // 2, top + 6 + k * step), mask)
-    return frame
-
-
 def save_menu_dialog_pictures(root):
     for label, name in MENU_BUTTONS:
         save(button(label), f"{root}/images/ui/button_{name}.png")
     save(slider_track(), f"{root}/images/ui/slider_track.png")
     save(slider_thumb(), f"{root}/images/ui/slider_thumb.png")
     save(check_box(), f"{root}/images/ui/check_box.png")
-    for page in range(1, 5):
-        save(help_screen(page), f"{root}/images/help/screen{page}.jpg", 86)
 
 
 def main(root):

@@ -1,6 +1,7 @@
 // The generated pictures as the game loads them from data/, checked for
 // what a player would see as a fault in them: a puff cut off by its frame,
-// a dirty find hidden under its dirt, a trophy lost against its room.
+// a dirty find hidden under its dirt, a trophy lost against its room, a
+// help page that does not show what it explains.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/SmartPtr.h"
@@ -99,6 +101,40 @@ protected:
     }
 
     static uint32_t Pixel(const ImageFrame* frame, int x, int y) { return *frame->GetPixelData<uint32_t>(x, y); }
+
+    // The largest share of the sprite's opaque pixels that the picture shows
+    // unchanged (each channel within a tolerance for the picture's
+    // compression) at any one place.
+    static double BestMatch(const ImageFrame* picture, const ImageFrame* sprite) {
+        std::vector<std::pair<int, int>> opaque;
+        for (int y = 0; y < sprite->GetHeight(); ++y)
+            for (int x = 0; x < sprite->GetWidth(); ++x)
+                if (Alpha(sprite, x, y) == 255)
+                    opaque.emplace_back(x, y);
+        if (opaque.empty())
+            return 0.0;
+        const int allowed = static_cast<int>(opaque.size()) / 5;
+        int fewest = static_cast<int>(opaque.size());
+        for (int top = 0; top + sprite->GetHeight() <= picture->GetHeight(); ++top) {
+            for (int left = 0; left + sprite->GetWidth() <= picture->GetWidth(); ++left) {
+                int misses = 0;
+                for (const auto& [x, y] : opaque) {
+                    const uint32_t a = Pixel(sprite, x, y);
+                    const uint32_t b = Pixel(picture, left + x, top + y);
+                    for (int shift : {16, 8, 0}) {
+                        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 28) {
+                            ++misses;
+                            break;
+                        }
+                    }
+                    if (misses > std::min(allowed, fewest))
+                        break;
+                }
+                fewest = std::min(fewest, misses);
+            }
+        }
+        return 1.0 - static_cast<double>(fewest) / static_cast<double>(opaque.size());
+    }
     static int Alpha(const ImageFrame* frame, int x, int y) { return static_cast<int>(Pixel(frame, x, y) >> 24); }
 
     static inline std::string s_strPreviousFolder;
@@ -222,5 +258,29 @@ TEST_F(DataPictures, EveryTrophyShowsItsWholeShapeInTheRoom) {
         ASSERT_GT(shape, 0) << name;
         EXPECT_GE(shadowShows * 10, shape * 9) << name << ": " << shadowShows << " of " << shape << " pixels of the shadow show";
         EXPECT_GE(earnedShows * 10, shape * 9) << name << ": " << earnedShows << " of " << shape << " pixels of the trophy show";
+    }
+}
+
+// Each help page shows the game's own picture of what it explains, not
+// just a backdrop: the survey flag, a digger at work, a hungry digger's
+// sandwich, the sifter Vuru asks for.
+TEST_F(DataPictures, EveryHelpPageShowsWhatItExplains) {
+    struct Page {
+        const char* picture;
+        const char* sprite;
+        int frame;
+    };
+    const Page pages[] = {{"HELP_SCREEN1", "HOLES_SURVEY", 1},
+                          {"HELP_SCREEN2", "DIGGER_MALE1_DIG", 1},
+                          {"HELP_SCREEN3", "REQ_SANDWICH", 0},
+                          {"HELP_SCREEN4", "REQ_SIFTER", 0}};
+    for (const Page& page : pages) {
+        const Image* picture = Picture(page.picture, "help");
+        const Image* sprite = Picture(page.sprite, "delvor");
+        if (!picture || !sprite)
+            continue;
+        ASSERT_LT(page.frame, sprite->GetFrameCount()) << page.sprite;
+        EXPECT_GE(BestMatch(picture->GetFrame(), sprite->GetFrame(page.frame)), 0.8)
+            << page.picture << " does not show " << page.sprite;
     }
 }
