@@ -12,12 +12,13 @@ from xml.sax.saxutils import quoteattr
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
-from art import (CLAY, CLAY_DARK, DUSK, GOLD, GOLD_DARK, GOLD_LIGHT, INK, NIGHT, PARCHMENT, SAND, SAND_LIGHT,
+from art import (CLAY, CLAY_DARK, GOLD, GOLD_DARK, GOLD_LIGHT, INK, NIGHT, PARCHMENT, SAND, SAND_LIGHT,
                  STONE, TEAL, TEAL_DEEP, UMBER, UMBER_DEEP, WHITE, font, mix, radial_vignette, rounded_panel, save,
                  strip, text_mask, vgradient)
 from sound_effects import synthesise
 from make_images import button
 from front_story import COUNTRIES, LANDS, SITES, STORIES, TEXTS, motif
+import vignettes
 
 W, H = 800, 600
 
@@ -264,60 +265,6 @@ def story_background(rng):
     return img
 
 
-PIC_W, PIC_H = 440, 250
-
-
-def vignette_picture(kind, country, seed):
-    """One page's picture: the land of a country by day, by dusk or by
-    night, with its emblem; the museum's crate of finds; a letter; the map."""
-    rng = random.Random(seed)
-    if country:
-        sky, ground = COUNTRIES[country - 1][2], COUNTRIES[country - 1][3]
-    else:
-        sky, ground = (120, 170, 200), SAND
-    if kind == "dusk":
-        sky = mix(sky, DUSK, 0.6)
-    if kind == "night":
-        sky, ground = mix(sky, NIGHT, 0.75), mix(ground, NIGHT, 0.6)
-    img = vgradient(PIC_W, PIC_H, [(0.0, mix(sky, WHITE, 0.3)), (0.6, sky), (0.61, ground),
-                                   (1.0, mix(ground, UMBER, 0.4))], "RGBA")
-    d = ImageDraw.Draw(img)
-    if kind == "night":
-        for _ in range(40):
-            x, y = rng.randrange(PIC_W), rng.randrange(int(PIC_H * 0.55))
-            d.point((x, y), fill=WHITE + (255,))
-    else:
-        d.ellipse((PIC_W - 90, 20, PIC_W - 40, 70), fill=(mix(GOLD_LIGHT, DUSK, 0.5) if kind == "dusk" else GOLD_LIGHT) + (255,))
-    if kind in ("day", "dusk", "night") and country:
-        emblem = motif(country).resize((225, 180))
-        img.alpha_composite(emblem, (PIC_W // 2 - 112 + rng.randrange(-60, 60), PIC_H - 190))
-        for x in (70, 110):
-            d.ellipse((x - 9, PIC_H - 78, x + 9, PIC_H - 60), fill=UMBER + (255,))
-            d.rounded_rectangle((x - 12, PIC_H - 60, x + 12, PIC_H - 22), 6, fill=(CLAY if x == 70 else TEAL_DEEP) + (255,))
-    elif kind == "crate":
-        d.rectangle((130, 120, 310, 220), fill=mix(UMBER, SAND, 0.4) + (255,), outline=UMBER_DEEP + (255,), width=3)
-        for k in range(3):
-            d.line((130, 140 + 30 * k, 310, 140 + 30 * k), fill=UMBER + (255,), width=2)
-        for k, colour in enumerate((GOLD, (200, 200, 210), CLAY)):
-            d.ellipse((150 + 55 * k, 88, 190 + 55 * k, 128), fill=colour + (255,), outline=UMBER_DEEP + (255,))
-    elif kind == "letter":
-        d.polygon([(120, 60), (320, 50), (330, 210), (110, 220)], fill=PARCHMENT + (255,), outline=UMBER + (255,))
-        for k in range(6):
-            d.line((140, 80 + 20 * k, 300 - 10 * (k % 3), 78 + 20 * k), fill=INK + (255,), width=2)
-        d.ellipse((270, 170, 306, 206), fill=CLAY_DARK + (255,))
-    elif kind == "map":
-        d.polygon([(90, 40), (350, 36), (360, 226), (80, 220)], fill=mix(SAND_LIGHT, GOLD, 0.25) + (255,),
-                  outline=UMBER + (255,))
-        d.line([(110, 70), (150, 100), (140, 150), (190, 190)], fill=TEAL_DEEP + (255,), width=3)
-        for k in range(12):
-            d.ellipse((170 + 12 * k, 120 + 4 * math.sin(k), 174 + 12 * k, 124 + 4 * math.sin(k)), fill=CLAY_DARK + (255,))
-        d.line((300, 110, 324, 134), fill=CLAY + (255,), width=5)
-        d.line((324, 110, 300, 134), fill=CLAY + (255,), width=5)
-    frame = Image.new("RGB", (PIC_W + 12, PIC_H + 12), UMBER)
-    frame.paste(img, (6, 6), img)
-    return frame
-
-
 def god_ray(shift):
     img = Image.new("RGBA", (W, 330), (0, 0, 0, 0))
     mask = Image.new("L", img.size, 0)
@@ -536,7 +483,7 @@ def map_scene():
 
 
 def story_scene(story):
-    name, section, next_scene, pages, rays = story["id"], story["section"], story["next"], story["pages"], story["rays"]
+    name, section, next_scene, rays = story["id"], story["section"], story["next"], story["rays"]
     rows = ['<SceneStory %s>' % attrs(id=name, width=800, height=600, scenebackground="STORY_BACKGROUND", section="story",
                                       next_scene=next_scene),
             '  <Vector id="scenecomponents">']
@@ -544,7 +491,7 @@ def story_scene(story):
         for k in (1, 2):
             rows.append('    <Sprite %s/>' % attrs(name="GOD_RAYS%d" % k, image="STORY_GOD_RAYS%d" % k, section="story",
                                                      x=0, y=20))
-    for page, (kind, country) in enumerate(pages, 1):
+    for page in range(1, len(story["texts"]) + 1):
         rows += ['    <StoryPage %s>' % attrs(name="SCENE_PAGE_%d" % page, x=0, y=0, visible="false"),
                  '      <Vector id="children">',
                  '        <Sprite %s/>' % attrs(name="PICTURE", image="STORY_PICTURE_%s_%d" % (name, page), section=section,
@@ -646,9 +593,9 @@ def main(root):
         save(god_ray(shift), f"{root}/images/story/god_rays{k}.png")
         image("story", "STORY_GOD_RAYS%d" % k, "images/story/god_rays%d.png" % k)
     for seed, story in enumerate(STORIES):
-        for page, (kind, country) in enumerate(story["pages"], 1):
+        for page in range(1, len(story["texts"]) + 1):
             file = "images/story/%s_%d.jpg" % (story["id"].lower(), page)
-            save(vignette_picture(kind, country, seed * 10 + page), f"{root}/{file}", 85)
+            save(vignettes.picture(story["id"], page, seed * 10 + page), f"{root}/{file}", 85)
             image(story["section"], "STORY_PICTURE_%s_%d" % (story["id"], page), file)
 
     # the ancient map

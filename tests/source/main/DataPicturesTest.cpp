@@ -1,13 +1,15 @@
 // The generated pictures as the game loads them from data/, checked for
 // what a player would see as a fault in them: a puff cut off by its frame,
 // a dirty find hidden under its dirt, a trophy lost against its room, a
-// help page that does not show what it explains.
+// help page that does not show what it explains, one picture serving
+// several vignette pages.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -282,5 +284,66 @@ TEST_F(DataPictures, EveryHelpPageShowsWhatItExplains) {
         ASSERT_LT(page.frame, sprite->GetFrameCount()) << page.sprite;
         EXPECT_GE(BestMatch(picture->GetFrame(), sprite->GetFrame(page.frame)), 0.8)
             << page.picture << " does not show " << page.sprite;
+    }
+}
+
+namespace {
+
+// Where a picture's drawing has its edges: the 4 x 4 blocks in which the
+// brightness steps by more than a flat colour's shading.
+std::set<std::pair<int, int>> EdgeBlocks(const ImageFrame* frame) {
+    auto light = [frame](int x, int y) {
+        const uint32_t p = *frame->GetPixelData<uint32_t>(x, y);
+        return (2 * static_cast<int>((p >> 16) & 0xFF) + 5 * static_cast<int>((p >> 8) & 0xFF) +
+                static_cast<int>(p & 0xFF)) / 8;
+    };
+    std::set<std::pair<int, int>> blocks;
+    for (int y = 0; y + 1 < frame->GetHeight(); ++y) {
+        for (int x = 0; x + 1 < frame->GetWidth(); ++x) {
+            const int here = light(x, y);
+            if (std::abs(light(x + 1, y) - here) + std::abs(light(x, y + 1) - here) > 40)
+                blocks.emplace(x / 4, y / 4);
+        }
+    }
+    return blocks;
+}
+
+}  // namespace
+
+// Every page of every vignette has a picture of its own: no two pages share
+// a drawing, whatever their colours (the same crate once served three).
+TEST_F(DataPictures, EveryVignettePageHasAPictureOfItsOwn) {
+    std::vector<std::pair<std::string, std::set<std::pair<int, int>>>> pages;
+    for (const auto& entry : *DataManager::g_Instance->GetScenes()) {
+        PropertyNode* story = entry->ToNode();
+        if (!story || story->GetTypeName() != "SceneStory")
+            continue;
+        for (int page = 1;; ++page) {
+            PropertyNode* node = Component(story->GetName(), "SCENE_PAGE_" + std::to_string(page));
+            if (!node)
+                break;
+            for (const SmartPtr<AbstractProperty>& child : *node->GetVector("children")) {
+                PropertyNode* sprite = child ? child->ToNode() : nullptr;
+                if (!sprite || sprite->GetPropString("name") != "PICTURE")
+                    continue;
+                const Image* picture = Picture(sprite->GetPropString("image"), sprite->GetPropString("section"));
+                if (picture)
+                    pages.emplace_back(story->GetName() + " page " + std::to_string(page), EdgeBlocks(picture->GetFrame()));
+            }
+        }
+    }
+    EXPECT_GE(pages.size(), 34u);
+    for (size_t a = 0; a < pages.size(); ++a) {
+        for (size_t b = a + 1; b < pages.size(); ++b) {
+            const auto& one = pages[a].second;
+            const auto& other = pages[b].second;
+            size_t shared = 0;
+            for (const auto& block : one)
+                shared += other.count(block);
+            const size_t either = one.size() + other.size() - shared;
+            ASSERT_GT(either, 0u) << pages[a].first;
+            EXPECT_GE(static_cast<double>(either - shared) / static_cast<double>(either), 0.25)
+                << pages[a].first << " and " << pages[b].first << " show the same drawing";
+        }
     }
 }
