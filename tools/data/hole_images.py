@@ -96,13 +96,13 @@ def dust(colour, frames=4, seed=1):
 # its shape and colour still show around them.
 FIND_W, FIND_H = 64, 96
 DIRT_CLUMPS = (
-    ((31, 80, 17), (50, 46, 8), (14, 30, 4), (44, 20, 3)),
-    ((17, 54, 12), (43, 82, 13), (38, 14, 5), (50, 60, 3)),
-    ((33, 58, 14), (18, 22, 8), (50, 86, 5), (46, 36, 3)),
+    ((31, 76, 15), (48, 46, 8), (16, 30, 4), (44, 20, 3)),
+    ((19, 54, 11), (41, 78, 12), (38, 16, 5), (48, 60, 3)),
+    ((33, 58, 14), (20, 24, 8), (46, 82, 5), (46, 36, 3)),
 )
 # The crust of dust each dirt shape lays over part of the find, as an
 # ellipse (left, top, right, bottom).
-DIRT_CRUSTS = ((6, 44, 60, 100), (0, 30, 44, 92), (14, 26, 64, 84))
+DIRT_CRUSTS = ((12, 50, 52, 84), (10, 34, 40, 80), (20, 30, 52, 76))
 
 
 def artifact_dirt(seed):
@@ -123,7 +123,7 @@ def artifact_dirt(seed):
     clumps = mask.resize((FIND_W, FIND_H), Image.LANCZOS)
     crust = Image.new("L", (FIND_W, FIND_H), 0)
     ImageDraw.Draw(crust).ellipse(DIRT_CRUSTS[shape], fill=110)
-    crust = ImageChops.lighter(crust.filter(ImageFilter.GaussianBlur(5)),
+    crust = ImageChops.lighter(crust.filter(ImageFilter.GaussianBlur(3)),
                                clumps.filter(ImageFilter.MaxFilter(5)).filter(ImageFilter.GaussianBlur(1.2))
                                .point(lambda v: v * 110 // 255))
     return Image.merge("RGBA", [clumps] * 3 + [ImageChops.lighter(clumps, crust)])

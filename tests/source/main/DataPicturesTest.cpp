@@ -144,11 +144,12 @@ protected:
 
 }  // namespace
 
-// The puffs of dust and smoke play their frames in place: none reaches the
-// edge of its frame, where it would show cut off square.
-TEST_F(DataPictures, EveryPuffStaysInsideItsFrames) {
-    const char* const puffs[] = {"DUST_SIFT",           "DUST_BRUSH",           "DUST_BOTTLE",
-                                 "COOKIE_DUST_CLOUD",   "TOOLMAKER_DUST_CLOUD", "VUVIVEDOD_POOF"};
+// The puffs of dust and smoke and the dirt over a find are drawn in place:
+// none reaches the edge of its frame, where it would show cut off square.
+TEST_F(DataPictures, EveryPuffAndDirtStaysInsideItsFrames) {
+    const char* const puffs[] = {"DUST_SIFT",      "DUST_BRUSH",     "DUST_BOTTLE",    "COOKIE_DUST_CLOUD",
+                                 "TOOLMAKER_DUST_CLOUD", "VUVIVEDOD_POOF", "ARTIFACT_DIRTY1", "ARTIFACT_DIRTY2",
+                                 "ARTIFACT_DIRTY3"};
     for (const char* name : puffs) {
         const Image* puff = Picture(name, "delvor");
         if (!puff)
