@@ -90,6 +90,19 @@ class Site:
                 (x1 + 13 * math.cos(a - 2.5), y1 + 13 * math.sin(a - 2.5))]
         d.polygon(head, fill=GOLD + (255,), outline=UMBER_DEEP + (255,))
 
+    def errand(self, table, items, x, y, step, clicked, dovidi_x, dovidi_feet, route):
+        """A table at (x, y) with its items, one of them clicked, and Dovidi
+        on her way along the route with it."""
+        self.put(f"sites/greece/{table}.png", x, y)
+        for k, item in enumerate(items):
+            self.put(f"site/{item}.png", x + 20 + step * k, y - 10)
+        at = x + 36 + step * clicked
+        self.pointer(at, y + 6)
+        self.path([(at - 26, y + 30), (at - 56, y + 58), (dovidi_x + 22, dovidi_feet - 18)])
+        self.figure("dovidi_walk_side_carry", dovidi_x, dovidi_feet, 1, "shadow_vuru", mirror=True)
+        self.put(f"site/{items[clicked]}.png", dovidi_x - 27, dovidi_feet - 54)
+        self.path([(dovidi_x - 31, dovidi_feet - 9)] + route)
+
     def pointer(self, x, y):
         """The mouse pointer, its tip at (x, y), with a ring where it clicks."""
         d = ImageDraw.Draw(self.img)
@@ -132,14 +145,8 @@ def food_page(root):
     site.hole(110, 60, pit=3)
     site.figure("digger_male2_dig", 76, 124, 2)
     site.balloon("left_1p", ["sandwich"], 28, 20)
-    site.put("sites/greece/table_cookie.png", 290, 110)
-    for k, item in enumerate(("apple", "sandwich", "canteen")):
-        site.put(f"site/{item}.png", 300 + 40 * k, 100)
-    site.pointer(356, 118)
-    site.path([(330, 140), (300, 168), (262, 176)])
-    site.figure("dovidi_walk_side_carry", 240, 194, 1, "shadow_vuru", mirror=True)
-    site.put("site/sandwich.png", 214, 140)
-    site.path([(208, 184), (150, 178), (100, 146)])
+    site.errand("table_cookie", ("apple", "sandwich", "canteen"), 290, 110, 40, 1, 240, 194,
+                [(150, 178), (100, 146)])
     return site.img
 
 
@@ -156,14 +163,7 @@ def tools_page(root):
     site.img.alpha_composite(crud, (106, 67))
     site.figure("vuru_impatient", 210, 118, 1, "shadow_vuru")
     site.balloon("vuru_2item", ["sifter", "brush"], 180, 14)
-    site.put("sites/greece/table_dovidi.png", 270, 124)
-    for k, item in enumerate(("sifter", "brush")):
-        site.put(f"site/{item}.png", 290 + 44 * k, 114)
-    site.pointer(306, 130)
-    site.path([(300, 152), (284, 172), (262, 180)])
-    site.figure("dovidi_walk_side_carry", 240, 194, 2, "shadow_vuru", mirror=True)
-    site.put("site/sifter.png", 212, 140)
-    site.path([(210, 186), (180, 176), (196, 130)])
+    site.errand("table_dovidi", ("sifter", "brush"), 270, 124, 44, 0, 240, 194, [(180, 176), (196, 130)])
     return site.img
 
 

@@ -27,7 +27,7 @@
 #include "engine/io/ResourceSection.h"
 #include "engine/resource/ResourceImage.h"
 #include "engine/resource/ResourceManager.h"
-#include "tests/source/main/GameDataNames.h"
+#include "tests/source/DataManifest.h"
 
 using namespace ZQ2;
 
@@ -43,24 +43,7 @@ protected:
         BasicProperties::CreateInstance();
         DataManager::CreateInstance();
         ResourceManager::CreateInstance();
-        SmartPtr<PropertyStore> manifest(new PropertyStore(gamedata::kManifest));
-        manifest->SetArchiveType(ARCHIVE_FILE);
-        ASSERT_TRUE(manifest->Load());
-        for (const SmartPtr<AbstractProperty>& command : *manifest->GetVector("commands")) {
-            PropertyNode* node = command->ToNode();
-            const std::string name = node->GetPropString("name");
-            if (name != "datamanager" && name != "resourcemanager")
-                continue;
-            for (const SmartPtr<AbstractProperty>& file : *node->GetVector("files")) {
-                const std::string path = file->ToNode()->GetPropString("file");
-                if (name == "datamanager")
-                    DataManager::g_Instance->AddFile(path);
-                else
-                    ResourceManager::g_Instance->AddFile(path);
-            }
-        }
-        DataManager::g_Instance->Reload();
-        ResourceManager::g_Instance->ParseResourceFiles();
+        gametest::ReadManifest();
     }
 
     static void TearDownTestSuite() {
@@ -139,6 +122,16 @@ protected:
     }
     static int Alpha(const ImageFrame* frame, int x, int y) { return static_cast<int>(Pixel(frame, x, y) >> 24); }
 
+    // Calls visit(x, y) for each pixel of the frame that is more solid than
+    // not.
+    template <class Visit>
+    static void ForEachSolid(const ImageFrame* frame, Visit visit) {
+        for (int y = 0; y < frame->GetHeight(); ++y)
+            for (int x = 0; x < frame->GetWidth(); ++x)
+                if (Alpha(frame, x, y) >= 128)
+                    visit(x, y);
+    }
+
     static inline std::string s_strPreviousFolder;
 };
 
@@ -197,14 +190,10 @@ TEST_F(DataPictures, ADirtyFindStillShowsMostOfItself) {
                 ASSERT_EQ(dirt[d]->GetHeight(), look->GetHeight()) << name;
                 int body = 0;
                 int hidden = 0;
-                for (int y = 0; y < look->GetHeight(); ++y) {
-                    for (int x = 0; x < look->GetWidth(); ++x) {
-                        if (Alpha(look, x, y) < 128)
-                            continue;
-                        ++body;
-                        hidden += Alpha(dirt[d], x, y) >= 128 ? 1 : 0;
-                    }
-                }
+                ForEachSolid(look, [&](int x, int y) {
+                    ++body;
+                    hidden += Alpha(dirt[d], x, y) >= 128 ? 1 : 0;
+                });
                 ASSERT_GT(body, 0) << name;
                 EXPECT_LE(hidden * 2, body) << name << " under ARTIFACT_DIRTY" << d + 1 << ": " << hidden << " of "
                                             << body << " pixels hidden";
@@ -249,15 +238,11 @@ TEST_F(DataPictures, EveryTrophyShowsItsWholeShapeInTheRoom) {
         int shape = 0;
         int shadowShows = 0;
         int earnedShows = 0;
-        for (int y = 0; y < shadow->GetHeight(); ++y) {
-            for (int x = 0; x < shadow->GetWidth(); ++x) {
-                if (Alpha(shadow, x, y) < 128)
-                    continue;
-                ++shape;
-                shadowShows += standsOut(shadow, left, top, x, y) >= 32 ? 1 : 0;
-                earnedShows += standsOut(earned, left, top, x, y) >= 32 ? 1 : 0;
-            }
-        }
+        ForEachSolid(shadow, [&](int x, int y) {
+            ++shape;
+            shadowShows += standsOut(shadow, left, top, x, y) >= 32 ? 1 : 0;
+            earnedShows += standsOut(earned, left, top, x, y) >= 32 ? 1 : 0;
+        });
         ASSERT_GT(shape, 0) << name;
         EXPECT_GE(shadowShows * 10, shape * 9) << name << ": " << shadowShows << " of " << shape << " pixels of the shadow show";
         EXPECT_GE(earnedShows * 10, shape * 9) << name << ": " << earnedShows << " of " << shape << " pixels of the trophy show";
