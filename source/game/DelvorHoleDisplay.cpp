@@ -147,11 +147,13 @@ void DelvorHole::CreateArtifact() {
     m_spArtifact = NewSprite(ConstantX("HOLE_ARTIFACT_X"), ConstantX("HOLE_ARTIFACT_Y"), image);
     m_spArtifact->SetAnchorPoint(ZQ2::ANCHOR_CENTER);
     ZQ2::GameTree::LinkNodeUnder(this, m_spArtifact.Get());
-    m_spArtifact->SetScale(ZQ2::BasicProperties::GetFloat("HOLE_ARTIFACT_SCALE"));
+    const float scale = ZQ2::BasicProperties::GetFloat("HOLE_ARTIFACT_SCALE");
+    m_spArtifact->SetScale(scale);
     m_spArtifact->SetVisible(true);
 
     // The drawn dirt keeps its shape and takes the crud's colours; without
-    // the crud picture it shows as drawn.
+    // the crud picture it shows as drawn. It is drawn in the find's own
+    // frame, so it takes the find's scale and lies on the find alone.
     ZQ2::Image* dirt = DelvorImage("ARTIFACT_DIRTY" + std::to_string(Draw(1, 4)));
     ZQ2::Image* made = nullptr;
     CreateCrudOverlay(dirt, &made);
@@ -161,6 +163,7 @@ void DelvorHole::CreateArtifact() {
     ZQ2::GameTree::LinkNodeAfter(m_spArtifact.Get(), m_spArtifactDirt.Get());
     m_spArtifactDirt->SetLocation(m_spArtifact->GetX(), m_spArtifact->GetY());
     m_spArtifactDirt->SetAnchorPoint(ZQ2::ANCHOR_CENTER);
+    m_spArtifactDirt->SetScale(scale);
     m_spArtifactDirt->SetVisible(true);
     StartSparkles(true);
 }

@@ -95,6 +95,17 @@ std::string MoreGamesAddress(const GameSettings* settings) {
     return game ? game->GetVisitURL() : std::string();
 }
 
+// Ends a held chain and lets go of it. A container is done from the start,
+// so only making it obsolete stops the chain under it, which would otherwise
+// run on beside the next one.
+void EndChain(SmartPtr<ModifierContainer>& held) {
+    if (!held)
+        return;
+    held->EndModifier();
+    held->SetObsolete(true);
+    held = nullptr;
+}
+
 int PlayerCount() {
     return PlayerManager::g_Instance ? static_cast<int>(PlayerManager::g_Instance->GetPlayers().size()) : 0;
 }
@@ -335,12 +346,7 @@ void SceneSelection::OnShimmerFinished() {
     ShowShimmerLayers(false);
 }
 
-void SceneSelection::ClearShimmerModifier() {
-    if (!m_spShimmer)
-        return;
-    m_spShimmer->EndModifier();
-    m_spShimmer = nullptr;
-}
+void SceneSelection::ClearShimmerModifier() { EndChain(m_spShimmer); }
 
 // ---- sparkles
 
@@ -382,12 +388,7 @@ void SceneSelection::OnSparkleFinished() {
     StartSparkle(true);
 }
 
-void SceneSelection::ClearSparkleModifier() {
-    if (!m_spSparkle)
-        return;
-    m_spSparkle->EndModifier();
-    m_spSparkle = nullptr;
-}
+void SceneSelection::ClearSparkleModifier() { EndChain(m_spSparkle); }
 
 void SceneSelection::DoShimmerVisible(BaseObject* scene, BaseObject*) {
     if (auto* self = DynamicCast<SceneSelection>(scene))

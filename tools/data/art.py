@@ -141,9 +141,12 @@ def strip(frames):
     return sheet
 
 
-def save(image, path, quality=88):
+def save(image, path, quality=88, full_colour=False):
+    """Writes the picture; a JPEG with full_colour keeps its colours at full
+    resolution, for pictures with small coloured detail."""
     os.makedirs(os.path.dirname(path), exist_ok=True)
     if path.endswith(".jpg"):
-        image.convert("RGB").save(path, quality=quality, optimize=True, progressive=False)
+        extra = {"subsampling": 0} if full_colour else {}
+        image.convert("RGB").save(path, quality=quality, optimize=True, progressive=False, **extra)
     else:
         image.save(path, optimize=True)

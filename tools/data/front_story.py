@@ -122,10 +122,10 @@ def motif(country):
     return img
 
 
-# ---- the vignettes: (picture kind, country of the picture) a page
+# ---- the vignettes: a text a page (vignettes.py draws each page's picture)
 
-def _story(name, section, following, pages, texts, rays=False):
-    return {"id": name, "section": section, "next": following, "pages": pages, "texts": texts, "rays": rays}
+def _story(name, section, following, texts, rays=False):
+    return {"id": name, "section": section, "next": following, "texts": texts, "rays": rays}
 
 
 OPENINGS = (
@@ -163,7 +163,7 @@ CLOSINGS = (
 )
 
 STORIES = [
-    _story("STORY_INTRO", "story_intro", "SCENE_MAP", [("letter", 0), ("crate", 0), ("day", 1)],
+    _story("STORY_INTRO", "story_intro", "SCENE_MAP",
            ["A letter arrives for Vuru, the famous archaeologist. The museum of Professor Lefèvre needs treasures, "
             "and needs them fast!",
             "Vuru calls Dovidi, the most careful carrier in the world. Shovels, sieves, brushes and sandwiches go into "
@@ -171,16 +171,15 @@ STORIES = [
             "Sixty days, seven countries, one crew. Lead the diggers, keep them fed and fill the museum with finds!"]),
 ]
 for _c, (_name, _a, _b) in enumerate(OPENINGS, 1):
-    STORIES.append(_story("STORY%d_1" % _c, "story_%d" % _c, "LEVEL%d_1" % _c, [("day", _c), ("dusk", _c)], [_a, _b]))
+    STORIES.append(_story("STORY%d_1" % _c, "story_%d" % _c, "LEVEL%d_1" % _c, [_a, _b]))
 for _c, (_name, _a, _b) in enumerate(CLOSINGS, 1):
     following = "SCENE_ANCIENT_MAP" if _c < 7 else "STORY_FINISH"
-    STORIES.append(_story("STORY%d_10" % _c, "story_%d" % _c, following, [("crate", _c), ("map" if _c < 7 else "night", _c)],
-                          [_a, _b], rays=True))
-STORIES.append(_story("STORY7_1A", "story", "SCENE_MAP", [("map", 0), ("night", 7)],
+    STORIES.append(_story("STORY%d_10" % _c, "story_%d" % _c, following, [_a, _b], rays=True))
+STORIES.append(_story("STORY7_1A", "story", "SCENE_MAP",
                       ["Six pieces, one map. Laid side by side they show a path across the ocean to a cross in the waves.",
                        "The place where the map leads has a name every sailor knows from the old tales: Atlantis! "
                        "The crew packs a diving bell."]))
-STORIES.append(_story("STORY_FINISH", "story", "SCENE_TROPHY", [("crate", 7), ("dusk", 1)],
+STORIES.append(_story("STORY_FINISH", "story", "SCENE_TROPHY",
                       ["Sixty days, seven countries and a whole museum full of wonders. The crew has done it!",
                        "Vuru and Dovidi raise a glass to every digger who ever held a shovel. Come and see the trophies!"],
                       rays=True))

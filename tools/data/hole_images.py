@@ -6,7 +6,7 @@ import math
 import random
 import sys
 
-from PIL import Image, ImageDraw, ImageFilter
+from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
 from art import CLAY, CLAY_DARK, GOLD, SAND, SAND_LIGHT, STONE, TEAL, UMBER, UMBER_DEEP, WHITE, mix, save
 
@@ -60,43 +60,90 @@ def ropes():
     return img
 
 
+DUST_W, DUST_H = 96, 76
+
+
 def dust(colour, frames=4, seed=1):
-    w, h = 80, 50
+    """A puff of dust that swells, rises and thins over its frames: round
+    billows, each soft at its rim and lit on its upper side. Every billow,
+    its blur included, stays clear of the frame's edges."""
     rng = random.Random(seed)
-    sheet = Image.new("RGBA", (w * frames, h), (0, 0, 0, 0))
+    billows = [(rng.uniform(-16, 16), rng.uniform(-7, 7), rng.uniform(6, 9)) for _ in range(9)]
+    light = mix(colour, WHITE, 0.45)
+    sheet = Image.new("RGBA", (DUST_W * frames, DUST_H), (0, 0, 0, 0))
     for k in range(frames):
-        frame = Image.new("RGBA", (w, h), (0, 0, 0, 0))
-        d = ImageDraw.Draw(frame)
-        for _ in range(9):
-            r = rng.randint(6, 12) + k
-            x, y = rng.randint(14, w - 14), rng.randint(12, h - 12)
-            d.ellipse((x - r, y - r, x + r, y + r), fill=colour + (110 - 15 * k,))
-        sheet.paste(frame.filter(ImageFilter.GaussianBlur(2)), (k * w, 0))
+        body = Image.new("L", (DUST_W, DUST_H), 0)
+        lit = Image.new("L", (DUST_W, DUST_H), 0)
+        for dx, dy, r in billows:
+            x = DUST_W / 2 + dx * (1 + 0.15 * k)
+            y = 42 + dy * (1 + 0.15 * k) - 2 * k
+            r *= 1 + 0.18 * k
+            one = Image.new("L", (DUST_W, DUST_H), 0)
+            ImageDraw.Draw(one).ellipse((x - r, y - r, x + r, y + r), fill=150)
+            body = ImageChops.screen(body, one.filter(ImageFilter.GaussianBlur(r / 3)))
+            ImageDraw.Draw(lit).ellipse((x - r * 0.6, y - r * 0.8, x + r * 0.2, y - r * 0.1), fill=255)
+        fade = 1.0 - 0.2 * k
+        alpha = body.point(lambda v, f=fade: int(min(255, v * 1.1) * f))
+        frame = Image.new("RGBA", (DUST_W, DUST_H), colour + (255,))
+        frame.paste(Image.new("RGBA", (DUST_W, DUST_H), light + (255,)), (0, 0), lit.filter(ImageFilter.GaussianBlur(2.5)))
+        frame.putalpha(alpha)
+        sheet.paste(frame, (k * DUST_W, 0))
     return sheet
 
 
+# The dirt over a find lies in the find's own frame (the game draws it at
+# the find's place and scale): clumps of earth on part of the find, so that
+# its shape and colour still show around them.
+FIND_W, FIND_H = 64, 96
+DIRT_CLUMPS = (
+    ((31, 76, 15), (48, 46, 8), (16, 30, 4), (44, 20, 3)),
+    ((19, 54, 11), (41, 78, 12), (38, 16, 5), (48, 60, 3)),
+    ((33, 58, 14), (20, 24, 8), (46, 82, 5), (46, 36, 3)),
+)
+# The crust of dust each dirt shape lays over part of the find, as an
+# ellipse (left, top, right, bottom).
+DIRT_CRUSTS = ((12, 50, 52, 84), (10, 34, 40, 80), (20, 30, 52, 76))
+
+
 def artifact_dirt(seed):
+    """Where the earth still sticks to a find: a few crisp clumps, each a
+    knot of round lumps, on a thin crust of dust through which the find
+    shows."""
     rng = random.Random(seed)
-    img = Image.new("RGBA", (64, 96), (0, 0, 0, 0))
-    d = ImageDraw.Draw(img)
-    for _ in range(14):
-        r = rng.randint(8, 16)
-        x, y = rng.randint(12, 52), rng.randint(12, 84)
-        d.ellipse((x - r, y - r, x + r, y + r), fill=mix(UMBER, CLAY_DARK, rng.random()) + (200,))
-    return img.filter(ImageFilter.GaussianBlur(1.5))
+    scale = 4
+    shape = (seed - 1) % len(DIRT_CLUMPS)
+    mask = Image.new("L", (FIND_W * scale, FIND_H * scale), 0)
+    d = ImageDraw.Draw(mask)
+    for cx, cy, size in DIRT_CLUMPS[shape]:
+        for _ in range(max(2, size // 3)):
+            r = rng.uniform(0.45, 0.7) * size
+            x = cx + rng.uniform(-0.55, 0.55) * size
+            y = cy + rng.uniform(-0.35, 0.35) * size
+            d.ellipse(((x - r) * scale, (y - r) * scale, (x + r) * scale, (y + r) * scale), fill=255)
+    clumps = mask.resize((FIND_W, FIND_H), Image.LANCZOS)
+    crust = Image.new("L", (FIND_W, FIND_H), 0)
+    ImageDraw.Draw(crust).ellipse(DIRT_CRUSTS[shape], fill=110)
+    crust = ImageChops.lighter(crust.filter(ImageFilter.GaussianBlur(3)),
+                               clumps.filter(ImageFilter.MaxFilter(5)).filter(ImageFilter.GaussianBlur(1.2))
+                               .point(lambda v: v * 110 // 255))
+    return Image.merge("RGBA", [clumps] * 3 + [ImageChops.lighter(clumps, crust)])
 
 
 def crud(seed=7):
-    """The crud's colours: opaque dirt the size of a find; the game cuts it
-    to the shape of the dirt patch drawn over the find."""
+    """The crud's colours: earth the size of a find, grainy with light and
+    dark crumbs; the game cuts it to the shape of the dirt over the find."""
     rng = random.Random(seed)
-    img = Image.new("RGBA", (64, 96), UMBER + (255,))
+    img = Image.new("RGBA", (FIND_W, FIND_H), mix(CLAY_DARK, UMBER, 0.45) + (255,))
     d = ImageDraw.Draw(img)
-    for _ in range(60):
-        r = rng.randint(2, 6)
-        x, y = rng.randint(0, 63), rng.randint(0, 95)
-        d.ellipse((x - r, y - r, x + r, y + r), fill=mix(UMBER, CLAY_DARK, rng.random()) + (255,))
-    return img.filter(ImageFilter.GaussianBlur(1))
+    for _ in range(420):
+        x, y = rng.randrange(FIND_W), rng.randrange(FIND_H)
+        tone = rng.random()
+        colour = mix(UMBER_DEEP, UMBER, tone * 2) if tone < 0.6 else mix(CLAY_DARK, SAND, (tone - 0.6) * 1.2)
+        d.point((x, y), fill=colour + (255,))
+    for _ in range(24):
+        x, y, r = rng.randrange(FIND_W), rng.randrange(FIND_H), rng.choice((1, 1, 2))
+        d.ellipse((x - r, y - r, x + r, y + r), fill=mix(CLAY, SAND, rng.random() * 0.5) + (255,))
+    return img
 
 
 def ground(seed):

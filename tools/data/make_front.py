@@ -12,12 +12,13 @@ from xml.sax.saxutils import quoteattr
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
-from art import (CLAY, CLAY_DARK, DUSK, GOLD, GOLD_DARK, GOLD_LIGHT, INK, NIGHT, PARCHMENT, SAND, SAND_LIGHT,
+from art import (CLAY, CLAY_DARK, GOLD, GOLD_DARK, GOLD_LIGHT, INK, NIGHT, PARCHMENT, SAND, SAND_LIGHT,
                  STONE, TEAL, TEAL_DEEP, UMBER, UMBER_DEEP, WHITE, font, mix, radial_vignette, rounded_panel, save,
                  strip, text_mask, vgradient)
 from sound_effects import synthesise
 from make_images import button
 from front_story import COUNTRIES, LANDS, SITES, STORIES, TEXTS, motif
+import vignettes
 
 W, H = 800, 600
 
@@ -48,7 +49,15 @@ def world_texture():
                   (y - sum(p[1] for p in points) / len(points)) * 0.6 + sum(p[1] for p in points) / len(points))
                  for x, y in points]
         d.polygon(inner, fill=(196, 170, 108))
-    d.rectangle((0, (90 + 68) * 2, TEX_W, TEX_H), fill=(236, 240, 242))
+    # The southern ice: a ragged coast near the polar circle, its peninsula
+    # reaching north below South America, so that from the southern sites
+    # it hugs the globe's lower rim.
+    coast = []
+    for lon in range(-180, 181, 4):
+        lat = -63 + 2.5 * math.sin(math.radians(lon * 3)) + 1.5 * math.sin(math.radians(lon * 7 + 40))
+        lat += 7 * math.exp(-((lon + 62) / 9.0) ** 2)
+        coast.append(xy(lon, lat))
+    d.polygon(coast + [(TEX_W, TEX_H), (0, TEX_H)], fill=(232, 242, 248), outline=(150, 184, 200))
     for lon, lat, _ in SITES:
         x, y = xy(lon, lat)
         d.ellipse((x - 5, y - 4, x + 5, y + 4), fill=(196, 170, 108), outline=(86, 120, 60))
@@ -91,7 +100,9 @@ def globe_frame(tex, frame):
             tx = int(((lon + 180) % 360) * 2) % TEX_W
             ty = min(TEX_H - 1, int((90 - math.degrees(lat)) * 2))
             r, g, b = src[tx, ty]
-            shade = 0.55 + 0.55 * max(0.0, x * light[0] + y * -light[1] + z * light[2])
+            # Half-lit shading: the side away from the light darkens gradually
+            # instead of going flat, so the polar ice keeps the globe's curve.
+            shade = 0.42 + 0.7 * (0.5 + 0.5 * (x * light[0] + y * -light[1] + z * light[2]))
             edge = 1.0 if rho2 < 0.97 else max(0.0, (1.0 - rho2) / 0.03)
             px[i, j] = (min(255, int(r * shade)), min(255, int(g * shade)), min(255, int(b * shade)),
                         int(255 * min(1.0, 0.35 + edge)))
@@ -254,60 +265,6 @@ def story_background(rng):
     return img
 
 
-PIC_W, PIC_H = 440, 250
-
-
-def vignette_picture(kind, country, seed):
-    """One page's picture: the land of a country by day, by dusk or by
-    night, with its emblem; the museum's crate of finds; a letter; the map."""
-    rng = random.Random(seed)
-    if country:
-        sky, ground = COUNTRIES[country - 1][2], COUNTRIES[country - 1][3]
-    else:
-        sky, ground = (120, 170, 200), SAND
-    if kind == "dusk":
-        sky = mix(sky, DUSK, 0.6)
-    if kind == "night":
-        sky, ground = mix(sky, NIGHT, 0.75), mix(ground, NIGHT, 0.6)
-    img = vgradient(PIC_W, PIC_H, [(0.0, mix(sky, WHITE, 0.3)), (0.6, sky), (0.61, ground),
-                                   (1.0, mix(ground, UMBER, 0.4))], "RGBA")
-    d = ImageDraw.Draw(img)
-    if kind == "night":
-        for _ in range(40):
-            x, y = rng.randrange(PIC_W), rng.randrange(int(PIC_H * 0.55))
-            d.point((x, y), fill=WHITE + (255,))
-    else:
-        d.ellipse((PIC_W - 90, 20, PIC_W - 40, 70), fill=(mix(GOLD_LIGHT, DUSK, 0.5) if kind == "dusk" else GOLD_LIGHT) + (255,))
-    if kind in ("day", "dusk", "night") and country:
-        emblem = motif(country).resize((225, 180))
-        img.alpha_composite(emblem, (PIC_W // 2 - 112 + rng.randrange(-60, 60), PIC_H - 190))
-        for x in (70, 110):
-            d.ellipse((x - 9, PIC_H - 78, x + 9, PIC_H - 60), fill=UMBER + (255,))
-            d.rounded_rectangle((x - 12, PIC_H - 60, x + 12, PIC_H - 22), 6, fill=(CLAY if x == 70 else TEAL_DEEP) + (255,))
-    elif kind == "crate":
-        d.rectangle((130, 120, 310, 220), fill=mix(UMBER, SAND, 0.4) + (255,), outline=UMBER_DEEP + (255,), width=3)
-        for k in range(3):
-            d.line((130, 140 + 30 * k, 310, 140 + 30 * k), fill=UMBER + (255,), width=2)
-        for k, colour in enumerate((GOLD, (200, 200, 210), CLAY)):
-            d.ellipse((150 + 55 * k, 88, 190 + 55 * k, 128), fill=colour + (255,), outline=UMBER_DEEP + (255,))
-    elif kind == "letter":
-        d.polygon([(120, 60), (320, 50), (330, 210), (110, 220)], fill=PARCHMENT + (255,), outline=UMBER + (255,))
-        for k in range(6):
-            d.line((140, 80 + 20 * k, 300 - 10 * (k % 3), 78 + 20 * k), fill=INK + (255,), width=2)
-        d.ellipse((270, 170, 306, 206), fill=CLAY_DARK + (255,))
-    elif kind == "map":
-        d.polygon([(90, 40), (350, 36), (360, 226), (80, 220)], fill=mix(SAND_LIGHT, GOLD, 0.25) + (255,),
-                  outline=UMBER + (255,))
-        d.line([(110, 70), (150, 100), (140, 150), (190, 190)], fill=TEAL_DEEP + (255,), width=3)
-        for k in range(12):
-            d.ellipse((170 + 12 * k, 120 + 4 * math.sin(k), 174 + 12 * k, 124 + 4 * math.sin(k)), fill=CLAY_DARK + (255,))
-        d.line((300, 110, 324, 134), fill=CLAY + (255,), width=5)
-        d.line((324, 110, 300, 134), fill=CLAY + (255,), width=5)
-    frame = Image.new("RGB", (PIC_W + 12, PIC_H + 12), UMBER)
-    frame.paste(img, (6, 6), img)
-    return frame
-
-
 def god_ray(shift):
     img = Image.new("RGBA", (W, 330), (0, 0, 0, 0))
     mask = Image.new("L", img.size, 0)
@@ -411,7 +368,14 @@ TROPHY_ROWS = (46, 182, 318)
 SHELVES = tuple(y + TROPHY_H for y in TROPHY_ROWS)
 
 
+NICHE_TOP, NICHE_BOTTOM = (58, 110, 108), (30, 68, 70)
+SHADOW, SHADOW_LIT = (58, 36, 26), (176, 130, 92)
+
+
 def trophy_room_background(rng):
+    """Dark panelled walls with three shelves; each trophy stands in a lit
+    niche, so that the dark plinth of an earned trophy shows as clearly as
+    the shadow of one still to earn: a velvet niche of the museum's teal."""
     img = vgradient(W, H, [(0.0, (70, 36, 24)), (1.0, (40, 20, 14))])
     d = ImageDraw.Draw(img)
     for x in range(0, W, 44):
@@ -419,11 +383,15 @@ def trophy_room_background(rng):
         for _ in range(8):
             y = rng.randrange(H)
             d.line((x + 6, y, x + 38, y + rng.randrange(-3, 4)), fill=(84, 46, 30))
+    niches = Image.new("L", (W, H), 0)
+    for top in TROPHY_ROWS:
+        for left in TROPHY_COLUMNS:
+            ImageDraw.Draw(niches).rounded_rectangle((left - 14, top - 10, left + TROPHY_W + 14, top + TROPHY_H + 4),
+                                                     18, fill=220)
+    img.paste(vgradient(W, H, [(0.0, NICHE_TOP), (1.0, NICHE_BOTTOM)]), (0, 0), niches.filter(ImageFilter.GaussianBlur(2)))
     for y in SHELVES:
         d.rectangle((80, y, 720, y + 14), fill=mix(UMBER, GOLD_DARK, 0.35), outline=UMBER_DEEP)
         d.rectangle((84, y + 14, 716, y + 20), fill=UMBER_DEEP)
-    plaque = rounded_panel(150, 26, 8, [(0.0, UMBER), (1.0, UMBER_DEEP)], GOLD_DARK, 2)
-    img.paste(plaque, (TROPHY_COLUMNS[3] + TROPHY_W // 2 - 75, SHELVES[2] + 1), plaque)
     panel = rounded_panel(640, 40, 12, [(0.0, UMBER_DEEP), (1.0, (30, 16, 10))], GOLD_DARK, 2)
     img.paste(panel, (80, 476), panel)
     typeface = font("DejaVuSerif-Bold.ttf", 26)
@@ -435,8 +403,8 @@ def trophy_room_background(rng):
 
 
 def trophy_frames(source):
-    """Four frames from a trophy picture: a dark shape, the shape lit, the
-    trophy, the trophy lit."""
+    """Four frames from a trophy picture: its dark shadow, the shadow lit,
+    the trophy, the trophy lit; the shadow has the trophy's own shape."""
     art = Image.open(source).convert("RGBA").resize((TROPHY_W - 8, TROPHY_H - 8), Image.LANCZOS)
     alpha = art.getchannel("A")
     cells = []
@@ -450,7 +418,7 @@ def trophy_frames(source):
             halo.putalpha(glow)
             cell.alpha_composite(halo)
         if k < 2:
-            shape = Image.new("RGBA", art.size, ((120, 84, 60) if k == 1 else (92, 62, 46)) + (255,))
+            shape = Image.new("RGBA", art.size, (SHADOW_LIT if k == 1 else SHADOW) + (255,))
             shape.putalpha(alpha)
             cell.alpha_composite(shape, (4, 4))
         else:
@@ -519,7 +487,7 @@ def map_scene():
 
 
 def story_scene(story):
-    name, section, next_scene, pages, rays = story["id"], story["section"], story["next"], story["pages"], story["rays"]
+    name, section, next_scene, rays = story["id"], story["section"], story["next"], story["rays"]
     rows = ['<SceneStory %s>' % attrs(id=name, width=800, height=600, scenebackground="STORY_BACKGROUND", section="story",
                                       next_scene=next_scene),
             '  <Vector id="scenecomponents">']
@@ -527,7 +495,7 @@ def story_scene(story):
         for k in (1, 2):
             rows.append('    <Sprite %s/>' % attrs(name="GOD_RAYS%d" % k, image="STORY_GOD_RAYS%d" % k, section="story",
                                                      x=0, y=20))
-    for page, (kind, country) in enumerate(pages, 1):
+    for page in range(1, len(story["texts"]) + 1):
         rows += ['    <StoryPage %s>' % attrs(name="SCENE_PAGE_%d" % page, x=0, y=0, visible="false"),
                  '      <Vector id="children">',
                  '        <Sprite %s/>' % attrs(name="PICTURE", image="STORY_PICTURE_%s_%d" % (name, page), section=section,
@@ -629,9 +597,9 @@ def main(root):
         save(god_ray(shift), f"{root}/images/story/god_rays{k}.png")
         image("story", "STORY_GOD_RAYS%d" % k, "images/story/god_rays%d.png" % k)
     for seed, story in enumerate(STORIES):
-        for page, (kind, country) in enumerate(story["pages"], 1):
+        for page in range(1, len(story["texts"]) + 1):
             file = "images/story/%s_%d.jpg" % (story["id"].lower(), page)
-            save(vignette_picture(kind, country, seed * 10 + page), f"{root}/{file}", 85)
+            save(vignettes.picture(story["id"], page, seed * 10 + page), f"{root}/{file}", 85)
             image(story["section"], "STORY_PICTURE_%s_%d" % (story["id"], page), file)
 
     # the ancient map

@@ -321,9 +321,14 @@ def dialog_pieces():
     return {name: frame.crop(box) for name, box in cuts.items()}
 
 
+# Where the main menu's backdrop writes its title; the logo's shimmer lies
+# on exactly these letters (scenes.xml places "LOGO_MM" at the ink's corner).
+MENU_TITLE_TOP, MENU_TITLE_SIZE = 60, 120
+
+
 def menu_background(rng):
     img = dig_site(rng, night=True, finds=("amphora", "bone"))
-    delvor_title(img, 60, 120)
+    delvor_title(img, MENU_TITLE_TOP, MENU_TITLE_SIZE)
     subtitle(img, "An Archaeological Adventure", 210, 26)
     return img
 
@@ -374,49 +379,12 @@ def check_box():
     return sheet
 
 
-# What the tutorial teaches, a sentence a page, for a player who said no to it.
-HELP_CAPTIONS = ("A hole with a flag must be surveyed first: click it and Vuru surveys it.",
-                 "Drag a digger onto a surveyed hole, and a second one to dig faster.",
-                 "Hungry diggers ask for food: click it, then their hole, and Dovidi feeds them.",
-                 "Vuru asks for tools at a find: click each tool, then her hole, and Dovidi brings them.")
-
-
-def wrap_lines(text, typeface, width):
-    """The words of text in lines no wider than width."""
-    lines = [""]
-    for word in text.split():
-        trial = (lines[-1] + " " + word).strip()
-        if lines[-1] and typeface.getlength(trial) > width:
-            lines.append(word)
-        else:
-            lines[-1] = trial
-    return lines
-
-
-def help_screen(page):
-    """A framed picture of the dig with the page's hint painted in."""
-    picture = dig_site(random.Random(100 + page), night=page % 2 == 0).resize((440, 250), Image.LANCZOS)
-    frame = Image.new("RGB", (448, 258), UMBER_DEEP)
-    frame.paste(picture, (4, 4))
-    typeface = font("DejaVuSans-Bold.ttf", 17)
-    masks = [text_mask(line, typeface)[0] for line in wrap_lines(HELP_CAPTIONS[page - 1], typeface, 424)]
-    step = max(mask.height for mask in masks) + 4
-    band = Image.new("RGB", (448, step * len(masks) + 12), UMBER_DEEP)
-    top = 258 - band.height
-    frame.paste(band, (0, top))
-    for k, mask in enumerate(masks):
-        frame.paste(Image.new("RGB", mask.size, SAND_LIGHT), ((448 - mask.width) // 2, top + 6 + k * step), mask)
-    return frame
-
-
 def save_menu_dialog_pictures(root):
     for label, name in MENU_BUTTONS:
         save(button(label), f"{root}/images/ui/button_{name}.png")
     save(slider_track(), f"{root}/images/ui/slider_track.png")
     save(slider_thumb(), f"{root}/images/ui/slider_thumb.png")
     save(check_box(), f"{root}/images/ui/check_box.png")
-    for page in range(1, 5):
-        save(help_screen(page), f"{root}/images/help/screen{page}.jpg", 86)
 
 
 def main(root):
@@ -445,15 +413,28 @@ def main(root):
 # ---- main menu and player dialogs
 
 
-def logo_shine(frames=6, flip=False):
-    """A band of light sweeping over the logo, one frame per column."""
-    w, h = 320, 60
+def menu_title_ink():
+    """The fill mask of the menu's title letters and its top-left corner on
+    the backdrop, as delvor_title places them."""
+    mask, _ = text_mask("Delvor", font("DejaVuSerif-Bold.ttf", MENU_TITLE_SIZE))
+    return mask, (int(W // 2 - mask.width / 2), MENU_TITLE_TOP)
+
+
+def logo_shine(frames=10, flip=False):
+    """A slanted band of light sweeping over the title's letters, one frame
+    per column: the light is cut to the letters' fill, so that nothing shows
+    between them."""
+    ink, _ = menu_title_ink()
+    w, h = ink.size
     cells = []
     for k in range(frames):
-        frame = Image.new("RGBA", (w, h), (0, 0, 0, 0))
-        d = ImageDraw.Draw(frame)
-        x = (k * w) // frames if not flip else w - (k * w) // frames
-        d.polygon([(x, 0), (x + 30, 0), (x + 10, h), (x - 20, h)], fill=GOLD_LIGHT + (110,))
+        band = Image.new("L", (w, h), 0)
+        t = k / (frames - 1)
+        x = -60 + (w + 120) * (1 - t if flip else t)
+        ImageDraw.Draw(band).polygon([(x + 8, 0), (x + 40, 0), (x - 8, h), (x - 40, h)], fill=150)
+        light = ImageChops.multiply(band.filter(ImageFilter.GaussianBlur(5)), ink)
+        frame = Image.new("RGBA", (w, h), WHITE + (0,))
+        frame.putalpha(light)
         cells.append(frame)
     return strip(cells)
 

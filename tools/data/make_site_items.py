@@ -148,13 +148,14 @@ SMITH_HAT = CLAY_DARK
 
 
 def dust(rng, colour, frames=6):
+    """A puff of dust thrown up by the work; each puff stays inside its frame."""
     size = 48
     out = []
     for k in range(frames):
         img, d = cell(size)
         for _ in range(10):
             r = rng.randint(4, 8) + k
-            x, y = rng.randint(10, 38), rng.randint(14, 38)
+            x, y = rng.randint(max(10, r + 1), min(38, size - 2 - r)), rng.randint(max(14, r + 1), min(38, size - 2 - r))
             alpha = max(40, 200 - k * 25)
             d.ellipse((x - r, y - r, x + r, y + r), fill=colour + (alpha,))
         out.append(img)

@@ -144,7 +144,8 @@ def stunned_strip():
 
 
 def poof():
-    """Eleven frames of smoke: it swells to frame 7 and thins to frame 10."""
+    """Eleven frames of smoke: it swells to frame 7 and thins to frame 10,
+    never reaching the edges of its frame."""
     size = 72
     frames = []
     for k in range(11):
@@ -154,10 +155,10 @@ def poof():
         alpha = 235 if k <= 7 else int(235 * (10 - k) / 3.0)
         for i in range(7):
             a = i / 7 * 2 * math.pi + k * 0.3
-            r = 6 + 22 * grow
+            r = 6 + 20 * grow
             px = size / 2 + r * 0.7 * math.cos(a)
             py = size / 2 + r * 0.55 * math.sin(a)
-            pr = 5 + 11 * grow
+            pr = 5 + 10 * grow
             shade = (208, 200, 214) if i % 2 else (176, 166, 186)
             d.ellipse((px - pr, py - pr, px + pr, py + pr), fill=c(shade, alpha))
         if alpha:

@@ -37,6 +37,7 @@
 #include "source/scenes/SceneDelvor.h"
 #include "tests/ReferenceImage.h"
 #include "tests/engine/scene/SceneTestSupport.h"
+#include "tests/source/DataManifest.h"
 #include "tests/source/dialogs/TextContrast.h"
 
 using namespace ZQ2;
@@ -61,9 +62,7 @@ protected:
         BasicProperties::CreateInstance();
         DataManager::CreateInstance();
         ResourceManager::CreateInstance();
-        LoadManifestFiles();
-        DataManager::g_Instance->Reload();
-        ResourceManager::g_Instance->ParseResourceFiles();
+        gametest::ReadManifest();
         for (const char* section : {"default", "help"})
             LoadSection(section);
 
@@ -100,25 +99,6 @@ protected:
         GameWindow::RemoveInstance();
         if (!m_sPreviousFolder.empty()) {
             EXPECT_EQ(chdir(m_sPreviousFolder.c_str()), 0);
-        }
-    }
-
-    static void LoadManifestFiles() {
-        SmartPtr<PropertyStore> manifest(new PropertyStore("properties/application.xml"));
-        manifest->SetArchiveType(ARCHIVE_FILE);
-        ASSERT_TRUE(manifest->Load());
-        for (const SmartPtr<AbstractProperty>& entry : *manifest->GetVector("commands")) {
-            PropertyNode* command = entry->ToNode();
-            const std::string name = command->GetPropString("name");
-            if (name != "datamanager" && name != "resourcemanager")
-                continue;
-            for (const SmartPtr<AbstractProperty>& file : *command->GetVector("files")) {
-                const std::string path = file->ToNode()->GetPropString("file");
-                if (name == "datamanager")
-                    DataManager::g_Instance->AddFile(path);
-                else
-                    ResourceManager::g_Instance->AddFile(path);
-            }
         }
     }
 

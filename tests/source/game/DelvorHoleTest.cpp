@@ -630,8 +630,11 @@ TEST_F(Holes, AWorkerWhoseNeedItsBalloonShowsHasAsked) {
     EXPECT_FALSE(hypnotised->HasAsked()) << "medicine is no personal need";
 }
 
-TEST_F(Holes, TheDirtOverAFindTakesTheCrudColoursInTheDrawnDirtShape) {
+// The dirt is drawn in the find's own frame: it lies on the find, at the
+// find's scale, and not as a bigger blot around it.
+TEST_F(Holes, TheDirtOverAFindTakesTheCrudColoursInTheDrawnDirtShapeAtTheFindsScale) {
     Start(Depths(3, 3));
+    FileConstants(FloatVar("HOLE_ARTIFACT_SCALE", 0.6f));
     const auto filled = [](uint32_t pixel) {
         auto* data = new ZQ2::ImageDataOpenGL(20, 20, 20, 20, true);
         ZQ2::SmartPtr<ZQ2::Image> image(new ZQ2::Image(data, 1, 1));
@@ -656,6 +659,13 @@ TEST_F(Holes, TheDirtOverAFindTakesTheCrudColoursInTheDrawnDirtShape) {
     ASSERT_NE(dirt, nullptr);
     EXPECT_EQ(*dirt->GetFrame()->GetPixelData<uint32_t>(7, 11), 0x80336699u);
     EXPECT_EQ(*Pictures::Named("ARTIFACT_DIRTY_TEST")->GetFrame()->GetPixelData<uint32_t>(7, 11), 0xFF336699u);
+    const ZQ2::Sprite* find = hole->GetArtifactSprite();
+    const ZQ2::Sprite* over = hole->GetArtifactDirt();
+    EXPECT_FLOAT_EQ(find->GetScaleX(), 0.6f);
+    EXPECT_FLOAT_EQ(over->GetScaleX(), find->GetScaleX());
+    EXPECT_FLOAT_EQ(over->GetScaleY(), find->GetScaleY());
+    EXPECT_EQ(over->GetX(), find->GetX());
+    EXPECT_EQ(over->GetY(), find->GetY());
 }
 
 // ---- Vuru's tool work

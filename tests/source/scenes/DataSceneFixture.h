@@ -34,6 +34,7 @@
 #include "source/scenes/DVUpgradeHandler.h"
 #include "tests/ReferenceImage.h"
 #include "tests/engine/io/SaveFolder.h"
+#include "tests/source/DataManifest.h"
 
 class DataSceneFixture : public ::testing::Test {
 protected:
@@ -55,7 +56,7 @@ protected:
         Renderer::CreateInstance();
         ASSERT_EQ(Renderer::g_Instance->Initialize(kWidth, kHeight), RENDERERROR_NONE);
         ResourceManager::CreateInstance();
-        ReadManifest();
+        gametest::ReadManifest();
         GameTree::CreateInstance();
         AnimTree::CreateInstance();
         SceneManager::CreateInstance();
@@ -99,29 +100,6 @@ protected:
         if (!m_sPreviousFolder.empty()) {
             EXPECT_EQ(chdir(m_sPreviousFolder.c_str()), 0);
         }
-    }
-
-    // The data and resource lists the game's manifest names, read.
-    static void ReadManifest() {
-        using namespace ZQ2;
-        SmartPtr<PropertyStore> manifest(new PropertyStore("properties/application.xml"));
-        manifest->SetArchiveType(ARCHIVE_FILE);
-        ASSERT_TRUE(manifest->Load());
-        for (const SmartPtr<AbstractProperty>& command : *manifest->GetVector("commands")) {
-            PropertyNode* node = command->ToNode();
-            const std::string name = node->GetPropString("name");
-            if (name != "datamanager" && name != "resourcemanager")
-                continue;
-            for (const SmartPtr<AbstractProperty>& file : *node->GetVector("files")) {
-                const std::string path = file->ToNode()->GetPropString("file");
-                if (name == "datamanager")
-                    DataManager::g_Instance->AddFile(path);
-                else
-                    ResourceManager::g_Instance->AddFile(path);
-            }
-        }
-        DataManager::g_Instance->Reload();
-        ResourceManager::g_Instance->ParseResourceFiles();
     }
 
     static void Frame() {

@@ -14,6 +14,7 @@
 #include "engine/framework/SettingsManager.h"
 #include "engine/framework/TaskManager.h"
 #include "engine/framework/TaskmanagerTimed.h"
+#include "engine/graphics/Image.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/DataManager.h"
@@ -34,6 +35,7 @@
 #include "engine/sprite/GameTree.h"
 #include "engine/sprite/InputHandler.h"
 #include "engine/sprite/Label.h"
+#include "engine/sprite/Sprite.h"
 #include "source/dialogs/DialogDelvor.h"
 #include "source/dialogs/DialogHighScore.h"
 #include "source/dialogs/DialogPlayerSelect.h"
@@ -89,6 +91,72 @@ TEST_F(MenuRender, TheMainMenu) {
     ASSERT_NE(menu, nullptr);
     Frame();
     Compare("main_menu.png");
+}
+
+// The logo's shimmer lights the title's letters and nothing between them:
+// every pixel that a shimmer frame changes lies on (or at the rim of) a
+// letter of the backdrop's gold title. The first frame, which both layers
+// show through the menu's first pause, lights nothing.
+TEST_F(MenuRender, TheLogoShimmerLightsOnlyTheLetters) {
+    SceneSelection* menu = EnterMenu();
+    ASSERT_NE(menu, nullptr);
+    GameNode* logo = menu->GetComponent("LOGO_MM");
+    ASSERT_NE(logo, nullptr);
+    std::vector<Sprite*> layers;
+    for (GameNode* child = logo->GetFirstChild(); child; child = child->GetNextSibling())
+        if (auto* layer = DynamicCast<Sprite>(child))
+            layers.push_back(layer);
+    ASSERT_EQ(layers.size(), 2u);
+    for (Sprite* layer : layers)
+        layer->SetVisible(false);
+    for (int i = 0; i < SceneSelection::SPARKLE_COUNT; ++i)
+        menu->GetSparkle(i)->SetVisible(false);
+    Frame();
+    const std::vector<uint32_t> backdrop = reference_image::ReadBack(kWidth, kHeight);
+    auto gold = [&](int x, int y) {
+        if (x < 0 || x >= kWidth || y < 0 || y >= kHeight)
+            return false;
+        const uint32_t c = backdrop[static_cast<size_t>(y) * kWidth + x];
+        const int r = reference_image::Channel(c, 16);
+        return r >= 140 && r - reference_image::Channel(c, 0) >= 80;
+    };
+    auto nearLetter = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (gold(x + dx, y + dy))
+                    return true;
+        return false;
+    };
+    int lit = 0;
+    for (size_t n = 0; n < layers.size(); ++n) {
+        Sprite* layer = layers[n];
+        ASSERT_NE(layer->GetImage(), nullptr);
+        layer->SetVisible(true);
+        for (int frame = 0; frame < layer->GetImage()->GetFrameCount(); ++frame) {
+            layer->SetCurrentFrame(frame);
+            Frame();
+            const std::vector<uint32_t> shown = reference_image::ReadBack(kWidth, kHeight);
+            int changed = 0;
+            int outside = 0;
+            for (int y = 0; y < kHeight; ++y) {
+                for (int x = 0; x < kWidth; ++x) {
+                    const size_t i = static_cast<size_t>(y) * kWidth + x;
+                    if (reference_image::Distance(shown[i], backdrop[i]) <= 4)
+                        continue;
+                    ++changed;
+                    outside += nearLetter(x, y) ? 0 : 1;
+                }
+            }
+            if (outside) { reference_image::WritePng("/tmp/artpeek/dbg_shown.png", kWidth, kHeight, shown); reference_image::WritePng("/tmp/artpeek/dbg_back.png", kWidth, kHeight, backdrop); }
+            EXPECT_EQ(outside, 0) << "layer " << n + 1 << ", frame " << frame;
+            if (frame == 0) {
+                EXPECT_EQ(changed, 0) << "layer " << n + 1 << " at rest";
+            }
+            lit += changed;
+        }
+        layer->SetVisible(false);
+    }
+    EXPECT_GT(lit, 1000) << "the shimmer lights the letters";
 }
 
 TEST_F(MenuRender, ThePlayerSelection) {

@@ -323,6 +323,30 @@ TEST_F(MainMenu, TheShimmerRestartsAfterItsDelayAndHidesItsLayersUntilTheNext) {
     EXPECT_FALSE(second->IsVisible());
 }
 
+// Stopping the shimmer and the sparkles stops their chains: neither a
+// sparkle nor a shimmer layer shows again (a chain left running would go on
+// beside the one the next visit starts).
+TEST_F(MainMenu, StoppedShimmerAndSparklesShowNothingMore) {
+    SceneSelection* menu = Enter();
+    ASSERT_NE(menu, nullptr);
+    GameNode* logo = menu->GetComponent("LOGO_MM");
+    ASSERT_NE(logo, nullptr);
+    const std::vector<GameNode*> decorations = {logo->GetFirstChild(), logo->GetFirstChild()->GetNextSibling(),
+                                                menu->GetSparkle(0), menu->GetSparkle(1), menu->GetSparkle(2)};
+    menu->StartShimmer(false);
+    menu->StartSparkle(false);
+    for (GameNode* node : decorations)
+        node->SetVisible(false);
+    bool shown = false;
+    // Past the longest delays of both.
+    for (int t = 0; t < 3000; t += 50) {
+        m_World.Frame(50);
+        for (GameNode* node : decorations)
+            shown = shown || node->IsVisible();
+    }
+    EXPECT_FALSE(shown);
+}
+
 namespace {
 
 std::vector<std::string> g_Warnings;
