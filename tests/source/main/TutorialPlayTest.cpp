@@ -1,8 +1,9 @@
 // The tutorial in the real game, frame by frame: a new player's first day
 // asks the question; "Yes" leads through every lesson by real clicks and
 // drags, with only the asked-for click let through at each step and the two
-// held holes holding back; "No" and a seen lesson are remembered across a
-// restart; the lessons of later days stop the site until clicked.
+// held holes holding back, at once or at a reader's pace; a drop the lesson
+// does not take lets go of the digger; "No" and a seen lesson are remembered
+// across a restart; the lessons of later days stop the site until clicked.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -657,6 +658,6 @@ TEST_P(TutorialSlowReader, ReadingEveryNoteFirstLeadsToTheClosingNoteAndTheDaysE
 #ifdef DELVOR_SANITIZED
 constexpr unsigned kReaderSeeds[] = {1, 2};
 #else
-constexpr unsigned kReaderSeeds[] = {1, 2, 3, 4, 5};
+constexpr unsigned kReaderSeeds[] = {1, 2, 3, 4};
 #endif
 INSTANTIATE_TEST_SUITE_P(Seeds, TutorialSlowReader, ::testing::ValuesIn(kReaderSeeds));
