@@ -86,6 +86,19 @@ protected:
         return question;
     }
 
+    // The first day entered and its question answered "Yes"; null when a
+    // step of the way did not come.
+    SceneGame* StartLessons(AppHarness& game) {
+        SceneGame* level = EnterFirstDay(game);
+        if (!level || !CloseStartDialog(game, level))
+            return nullptr;
+        DialogYesNo* question = Question(game, level);
+        if (!question)
+            return nullptr;
+        ClickButton(game, question->GetYesButton());
+        return level;
+    }
+
     static void ClickButton(AppHarness& game, ZQ2::Sprite* button) {
         game.Click(button->GetScreenX() + button->GetWidth() * 0.5f, button->GetScreenY() + button->GetHeight() * 0.5f);
     }
@@ -485,12 +498,8 @@ TEST_F(TutorialPlay, YesLeadsThroughEveryLessonByTheClicksEachAsksFor) {
 // shovel and the lesson waits on; a menu opened during a drag lets go of him.
 TEST_F(TutorialPlay, ADropNobodyTakesPutsTheDiggerBackWithHisShovel) {
     AppHarness game(1234);
-    SceneGame* level = EnterFirstDay(game);
+    SceneGame* level = StartLessons(game);
     ASSERT_NE(level, nullptr);
-    ASSERT_TRUE(CloseStartDialog(game, level));
-    DialogYesNo* question = Question(game, level);
-    ASSERT_NE(question, nullptr);
-    ClickButton(game, question->GetYesButton());
     Site site(game, level);
     for (int t = 0; t <= 2; ++t) {
         ASSERT_TRUE(site.AwaitLesson(t, t == 0 ? 600 : WAIT_FRAMES));
@@ -630,12 +639,8 @@ class TutorialSlowReader : public TutorialPlay, public ::testing::WithParamInter
 
 TEST_P(TutorialSlowReader, ReadingEveryNoteFirstLeadsToTheClosingNoteAndTheDaysEnd) {
     AppHarness game(GetParam());
-    SceneGame* level = EnterFirstDay(game);
+    SceneGame* level = StartLessons(game);
     ASSERT_NE(level, nullptr);
-    ASSERT_TRUE(CloseStartDialog(game, level));
-    DialogYesNo* question = Question(game, level);
-    ASSERT_NE(question, nullptr);
-    ClickButton(game, question->GetYesButton());
     game.SetDrawing(false);
 
     SlowReader reader(game, level, GetParam());
