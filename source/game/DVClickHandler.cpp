@@ -137,10 +137,13 @@ int DVClickHandler::ProcessNextAction(ClickObject* target, ClickObject*) {
         return Refuse();
     if (figure == level->GetDovidi() && level->IsTimerExpired() && !level->IsVuruAtHole(target))
         return Refuse();
-    if (figure->GetState() != DelvorCharacter::STATE_WALKING) {
+    // Vuru at work at her hole finishes there first: work left half done
+    // would finish behind her back and call her off her new way.
+    Vuru* vuru = figure == level->GetVuru() ? level->GetVuru() : nullptr;
+    if (figure->GetState() != DelvorCharacter::STATE_WALKING && !(vuru && vuru->IsAtWork())) {
         if (ZQ2::DynamicCast<DelvorWorker>(figure) && !static_cast<DelvorHole*>(target)->CanAddWorker(figure))
             return Refuse();
-        if (figure == level->GetVuru() && level->GetGameState() > SceneGame::STATE_RUNNING)
+        if (vuru && level->GetGameState() > SceneGame::STATE_RUNNING)
             return Refuse();
         level->DoAction(target, figure);
         figure->SetNextDestination(target);

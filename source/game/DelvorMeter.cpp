@@ -34,7 +34,10 @@ constexpr float kSparkleParkX = -50.0f;
 constexpr int kHole3HoldLayers = 4;
 constexpr int kHole3FedStep = 8;
 constexpr int kHole4HoldLayers = 6;
-constexpr int kHole4JoinedStep = 15;
+// HOLE4 holds through the notes read before its second digger is asked for:
+// a find reached meanwhile would send its one digger home and leave that
+// lesson waiting for a lone digger who never comes.
+constexpr int kHole4JoinedStep = 17;
 
 ZQ2::Image* DelvorImage(const std::string& name) { return ZQ2::ResourceLookup::GetImage(name, kSection, nullptr); }
 

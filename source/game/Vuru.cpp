@@ -159,6 +159,38 @@ void Vuru::SetHole(DelvorHole* hole, bool blocks) {
         level->GetPathFinder().ActivateBlock(hole->GetBlockIndexForHole(0), true);
 }
 
+bool Vuru::IsAtWork() const {
+    switch (m_iVuruState) {
+    case VURU_SURVEYING:
+    case VURU_TAKING_NOTES:
+    case VURU_USING_TOOL:
+    case VURU_PROCESSING:
+        return m_spHole != nullptr;
+    default:
+        return false;
+    }
+}
+
+// Her requests, her tools and her hold on the path are let go, and the hole
+// asks for her again: no balloon of hers is left for tools nobody will use.
+void Vuru::LeaveHole() {
+    ZQ2::SmartPtr<DelvorHole> hole = m_spHole;
+    EndActivity();
+    std::fill(std::begin(m_aiRequests), std::end(m_aiRequests), 0);
+    m_iNumRequests = 0;
+    m_bRequestsMet = false;
+    m_ToolQueue.clear();
+    SetVuruState(VURU_IDLE);
+    SetHole(nullptr, true);
+    hole->ShowRequestBalloon(hole->SetupRequestBalloon());
+}
+
+void Vuru::Walk(DVNode* route, ClickObject* target) {
+    if (m_spHole && target != m_spHole.Get())
+        LeaveHole();
+    DelvorBoss::Walk(route, target);
+}
+
 bool Vuru::IsHoleInStack(DelvorHole* hole) const {
     const auto& stack = GetStack();
     return hole && std::find(stack.begin(), stack.end(), hole) != stack.end();

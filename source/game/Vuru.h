@@ -42,6 +42,9 @@ public:
     // ---- her hole
     void SetHole(DelvorHole* hole, bool blocks);
     DelvorHole* GetHole() const { return m_spHole.Get(); }
+    // Surveying, taking notes, using a tool or photographing at her hole: a
+    // hole clicked for her meanwhile waits in her queue.
+    bool IsAtWork() const;
     void Cleanup() { SetHole(nullptr, false); }
     bool IsHoleInStack(DelvorHole* hole) const;
 
@@ -92,6 +95,7 @@ public:
     int GetAdjustedIdleFrameSpeed() const override;
     bool IsBlinkingOnIdle() const override { return m_iVuruState == VURU_WAITING_FOR_TOOLS && !IsImpatient(); }
     void SetCharacterImage(int code) override;
+    void Walk(DVNode* route, ClickObject* target) override;
     bool DoWalkFinished() override;
     bool CanAddHoleToStack(ClickObject* target) override;
     int GetUpgradedWalkSpeed() const override;
@@ -109,6 +113,8 @@ private:
     // Her picture by key, played at frameMs a frame for timeMs, then method.
     void PlayWork(const char* image, const char* frameKey, const char* sound, int timeMs, void (Vuru::*method)());
     void RebuildRequestBalloon();
+    // Called away from her hole, she keeps nothing of it.
+    void LeaveHole();
     int DrawRequest(int kinds) const;
 
     int m_iVuruState = VURU_IDLE;

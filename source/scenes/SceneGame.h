@@ -298,7 +298,7 @@ public:
     void SetWorkerToDrag(DelvorWorker* worker);
     bool OnMouseMoved(const ZQ2::MouseMessageData& m) override;
     bool OnMouseMoved(float x, float y);
-    using SceneDelvor::OnMouseLeftUp;
+    bool OnMouseLeftUp(const ZQ2::MouseMessageData& m) override;
     bool OnMouseLeftUp();
     bool DropWorkerOnHole(ClickObject* hole);
     // The pointing hand over a click object, else the arrow.

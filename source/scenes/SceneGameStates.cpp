@@ -318,6 +318,10 @@ void SceneGame::Tick(int deltaMs) {
 }
 
 void SceneGame::Pause(bool on) {
+    // A menu or question over the site lets go of a dragged worker: his
+    // release would go to it, and he would hang over it.
+    if (on && m_spWorkerToDrag)
+        SetWorkerToDrag(nullptr);
     m_bPaused = on;
     if (GetAnimContainer())
         GetAnimContainer()->SetPaused(m_bPaused || m_bSiteHeld);

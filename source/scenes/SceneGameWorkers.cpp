@@ -125,6 +125,7 @@ void SceneGame::SetWorkerToDrag(DelvorWorker* worker) {
         old->SnapWorkerBackToWaitArea();
         if (old->GetShadow())
             old->GetShadow()->SetVisible(true);
+        old->ShowShovel();
         old->StartIdleRoutine();
     }
     m_spWorkerToDrag = worker;
@@ -134,6 +135,8 @@ void SceneGame::SetWorkerToDrag(DelvorWorker* worker) {
         ZQ2::GameTree::LinkNodeAfter(menu, worker);
     if (worker->GetShadow())
         worker->GetShadow()->SetVisible(false);
+    // He takes his tool along; it waits at his place no longer.
+    worker->ShowShovel();
     worker->ClearIdleModifier();
 }
 
@@ -149,6 +152,14 @@ bool SceneGame::OnMouseMoved(float x, float y) {
         return false;
     worker->SetLocation(x - worker->GetWidth() * 0.5f, y + worker->GetHeight() * 0.5f);
     return false;
+}
+
+// The release that nothing else took: a drag ends here all the same, so
+// that a worker is never left hanging on the pointer.
+bool SceneGame::OnMouseLeftUp(const ZQ2::MouseMessageData& m) {
+    if (m_spWorkerToDrag)
+        return OnMouseLeftUp();
+    return SceneDelvor::OnMouseLeftUp(m);
 }
 
 bool SceneGame::OnMouseLeftUp() {

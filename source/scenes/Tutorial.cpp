@@ -256,6 +256,11 @@ bool Tutorial::OnMouseLeftUp(const ZQ2::MouseMessageData& m) {
         return false;
     if (level->IsGamePaused())
         return false;
+    // A worker let go over the note goes back to his place.
+    if (level->GetWorkerToDrag()) {
+        level->SetWorkerToDrag(nullptr);
+        return true;
+    }
     if (ShouldEatClick())
         return true;
     return ProcessClick();

@@ -22,6 +22,8 @@ protected:
         ASSERT_NE(m_pMenu, nullptr);
         m_Menu.Run(300);  // the fade-in, after which input comes back
     }
+    // A test that gives up a day of its own puts the play position back.
+    void TearDown() override { gametest::ResetPlayPosition(); }
 
     void Press(const char* button) {
         GameNode* node = m_Menu.Component("DIALOG_MENU", button);

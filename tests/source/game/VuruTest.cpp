@@ -68,11 +68,14 @@ protected:
             m_pHarness->Level()->SetCharacters(nullptr, nullptr, nullptr);
         if (m_spVuru)
             m_spVuru->Cleanup();
-        if (m_spHole) {
-            m_spHole->RemoveAllWorkers();
-            m_spHole->CleanupHole();
+        for (DelvorHole* hole : {m_spHole.Get(), m_spOther.Get()}) {
+            if (!hole)
+                continue;
+            hole->RemoveAllWorkers();
+            hole->CleanupHole();
         }
         m_spHole = nullptr;
+        m_spOther = nullptr;
         m_spVuru = nullptr;
         m_spDovidi = nullptr;
         m_pHarness.reset();
@@ -93,6 +96,26 @@ protected:
         m_spHole = new DelvorHole(300.0f, 200.0f, nullptr);
         ZQ2::GameTree::LinkNodeUnder(m_pHarness->Level(), m_spHole.Get());
         m_spHole->SetupHole(0, 0, 1);
+    }
+    // A second hole, to the right of the first, waiting for its survey; the
+    // day runs, so that clicks are routed.
+    void AddSurveyHole() {
+        m_spOther = new DelvorHole(500.0f, 200.0f, nullptr);
+        ZQ2::GameTree::LinkNodeUnder(m_pHarness->Level(), m_spOther.Get());
+        m_spOther->SetupHole(0, 0, 1);
+        m_spOther->SetHoleState(DelvorHole::HOLE_SURVEY);
+        m_pHarness->Level()->SetGameState(SceneGame::STATE_RUNNING);
+    }
+    bool Click(DelvorHole* hole) { return m_pHarness->Level()->GetClickHandler().ProcessClick(hole); }
+    // Frames until she stands at the hole in the state given, or -1.
+    int FramesUntilAt(DelvorHole* hole, int state, int budget = 600) {
+        for (int i = 1; i <= budget; ++i) {
+            m_pHarness->Step(1);
+            if (m_spVuru->GetHole() == hole && m_spVuru->GetVuruState() == state &&
+                m_spVuru->GetState() != DelvorCharacter::STATE_WALKING)
+                return i;
+        }
+        return -1;
     }
     // The hole dug down to its artifact, asking for Vuru.
     void DigToArtifact() {
@@ -129,6 +152,7 @@ protected:
     ZQ2::SmartPtr<Vuru> m_spVuru;
     ZQ2::SmartPtr<Dovidi> m_spDovidi;
     ZQ2::SmartPtr<DelvorHole> m_spHole;
+    ZQ2::SmartPtr<DelvorHole> m_spOther;
 };
 
 }  // namespace
@@ -450,6 +474,78 @@ TEST_F(Archaeologist, AWaitForToolsCalledAwayFromItsHoleEndsWithTheWalk) {
     EXPECT_EQ(m_spVuru->GetVuruState(), Vuru::VURU_IDLE);
     m_pHarness->Step(400);
     EXPECT_TRUE(m_pHarness->Level()->IsVuruDoneWithTasks());
+}
+
+// ---- sent to another hole while at a hole
+
+// A hole clicked while she surveys, early or late in the survey, waits in
+// her queue: the survey ends where it began, with its score, and she goes on
+// to the clicked hole and surveys it too; so does a hole clicked while she
+// walks back to her place afterwards.
+TEST_F(Archaeologist, AHoleClickedWhileSheSurveysOrWalksBackIsSurveyedNext) {
+    // Frames gone by since her 30-frame survey began when the second hole is clicked.
+    for (int since : {2, 27, 40}) {
+        SCOPED_TRACE(since);
+        Start("");
+        AddSurveyHole();
+        m_spHole->SetHoleState(DelvorHole::HOLE_SURVEY);
+        ASSERT_TRUE(Click(m_spHole.Get()));
+        ASSERT_GT(FramesUntilAt(m_spHole.Get(), Vuru::VURU_SURVEYING), 0);
+        m_pHarness->Step(since);
+        const bool surveying = m_spVuru->GetVuruState() == Vuru::VURU_SURVEYING;
+        EXPECT_EQ(surveying, since < 30);
+        EXPECT_TRUE(Click(m_spOther.Get()));
+        EXPECT_TRUE(!surveying || m_spVuru->GetHole() == m_spHole.Get()) << "she stays for the survey";
+        EXPECT_GT(FramesUntilAt(m_spOther.Get(), Vuru::VURU_SURVEYING), 0);
+        EXPECT_EQ(m_spHole->GetHoleState(), DelvorHole::HOLE_REQUEST);
+        EXPECT_GE(FramesUntil(Vuru::VURU_IDLE), 0);
+        EXPECT_EQ(m_spOther->GetHoleState(), DelvorHole::HOLE_REQUEST);
+        EXPECT_EQ(Played("SOUND_VURU_SURVEYS"), 2);
+        TearDown();
+    }
+}
+
+// A hole clicked while she takes her notes at a find waits in her queue
+// while she waits for her tools there, and is surveyed once the find is
+// crated.
+TEST_F(Archaeologist, AHoleClickedWhileSheTakesNotesWaitsUntilTheFindIsCrated) {
+    Start(FloatVar("chance_vuru_wants_two_items", 1.0f));
+    AddSurveyHole();
+    DigToArtifact();
+    ASSERT_TRUE(Click(m_spHole.Get()));
+    ASSERT_GT(FramesUntilAt(m_spHole.Get(), Vuru::VURU_TAKING_NOTES), 0);
+    EXPECT_TRUE(Click(m_spOther.Get()));
+    EXPECT_GT(FramesUntilAt(m_spHole.Get(), Vuru::VURU_WAITING_FOR_TOOLS), 0);
+    m_pHarness->Step(60);
+    EXPECT_EQ(m_spVuru->GetHole(), m_spHole.Get());
+    EXPECT_EQ(m_spVuru->GetVuruState(), Vuru::VURU_WAITING_FOR_TOOLS);
+    EXPECT_EQ(m_spOther->GetHoleState(), DelvorHole::HOLE_SURVEY);
+    ASSERT_TRUE(Deliver(Vuru::REQUEST_SIFTER));
+    ASSERT_GT(FramesUntilAt(m_spHole.Get(), Vuru::VURU_WAITING_FOR_TOOLS), 0);
+    ASSERT_TRUE(Deliver(Vuru::REQUEST_BRUSH));
+    EXPECT_GT(FramesUntilAt(m_spOther.Get(), Vuru::VURU_SURVEYING, 1200), 0);
+    EXPECT_EQ(Played("SOUND_ARTIFACT_FLIES_TO_CRATE"), 1);
+}
+
+// Called away while she waits for tools, she lets go of the hole at once:
+// it asks for her again and takes no tool for her, and she surveys the hole
+// she was sent to.
+TEST_F(Archaeologist, CalledAwayWhileWaitingForToolsSheLetsGoOfTheHole) {
+    Start(FloatVar("chance_vuru_wants_two_items", 1.0f));
+    AddSurveyHole();
+    DigToArtifact();
+    ASSERT_TRUE(Click(m_spHole.Get()));
+    ASSERT_GT(FramesUntilAt(m_spHole.Get(), Vuru::VURU_WAITING_FOR_TOOLS), 0);
+    ZQ2::SmartPtr<FakeItem> sifter(new FakeItem("ITEM_SIFTER", m_spDovidi.Get()));
+    sifter->m_iKind = Vuru::REQUEST_SIFTER;
+    ASSERT_TRUE(m_spHole->DoesObjectMatchRequest(sifter.Get()));
+
+    EXPECT_TRUE(Click(m_spOther.Get()));
+    EXPECT_EQ(m_spVuru->GetHole(), nullptr);
+    EXPECT_EQ(m_spVuru->GetNumRequests(), 0);
+    EXPECT_FALSE(m_spHole->DoesObjectMatchRequest(sifter.Get()));
+    EXPECT_TRUE(m_spHole->ShouldVuruRespond());
+    EXPECT_GT(FramesUntilAt(m_spOther.Get(), Vuru::VURU_SURVEYING), 0);
 }
 
 // After the whistle only her hole takes deliveries. A carrier whose hands are

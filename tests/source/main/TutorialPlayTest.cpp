@@ -1,12 +1,15 @@
 // The tutorial in the real game, frame by frame: a new player's first day
 // asks the question; "Yes" leads through every lesson by real clicks and
 // drags, with only the asked-for click let through at each step and the two
-// held holes holding back; "No" and a seen lesson are remembered across a
-// restart; the lessons of later days stop the site until clicked.
+// held holes holding back, at once or at a reader's pace; a drop the lesson
+// does not take lets go of the digger; "No" and a seen lesson are remembered
+// across a restart; the lessons of later days stop the site until clicked.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <random>
 
 #include "engine/framework/Message.h"
 #include "engine/framework/TemplateMessageData.h"
@@ -15,6 +18,7 @@
 #include "source/dialogs/DialogStageStart.h"
 #include "source/dialogs/DialogYesNo.h"
 #include "source/game/DelvorClock.h"
+#include "source/game/DelvorDigger.h"
 #include "source/game/DelvorHole.h"
 #include "source/game/DelvorItem.h"
 #include "source/game/DelvorMeter.h"
@@ -29,6 +33,7 @@
 #include "tests/source/AppHarness.h"
 #include "tests/source/GameTestSupport.h"
 #include "tests/source/NodeQueries.h"
+#include "tests/source/ScriptedPlayer.h"
 
 using gametest::AppHarness;
 
@@ -83,6 +88,19 @@ protected:
         return question;
     }
 
+    // The first day entered and its question answered "Yes"; null when a
+    // step of the way did not come.
+    SceneGame* StartLessons(AppHarness& game) {
+        SceneGame* level = EnterFirstDay(game);
+        if (!level || !CloseStartDialog(game, level))
+            return nullptr;
+        DialogYesNo* question = Question(game, level);
+        if (!question)
+            return nullptr;
+        ClickButton(game, question->GetYesButton());
+        return level;
+    }
+
     static void ClickButton(AppHarness& game, ZQ2::Sprite* button) {
         game.Click(button->GetScreenX() + button->GetWidth() * 0.5f, button->GetScreenY() + button->GetHeight() * 0.5f);
     }
@@ -118,14 +136,16 @@ public:
     int Step() const { return m_pLevel->GetTutorialStepState(); }
     DelvorHole* Hole(int n) const { return m_pLevel->GetHole(n, true); }
     ClickObject* Item(const char* name) const { return ZQ2::DynamicCast<ClickObject>(m_pLevel->GetChild(name, true)); }
+    bool Shows(int t) const {
+        return Lesson() && Lesson()->GetCurTutorial() == t && Lesson()->GetPhase() == Tutorial::PHASE_SHOWN;
+    }
 
     // Until lesson t is on the screen and takes clicks.
     bool AwaitLesson(int t, int frames = WAIT_FRAMES) {
         return m_Game.StepUntil(
                    [&] {
                        Watch();
-                       return Lesson() && Lesson()->GetCurTutorial() == t &&
-                              Lesson()->GetPhase() == Tutorial::PHASE_SHOWN;
+                       return Shows(t);
                    },
                    frames) >= 0;
     }
@@ -153,16 +173,39 @@ public:
         float hx = 0.0f;
         float hy = 0.0f;
         ASSERT_TRUE(PointOn(hole, hx, hy));
+        Press(worker);
+        Release(hx, hy);
+    }
+    void Press(DelvorWorker* worker) {
         float wx = 0.0f;
         float wy = 0.0f;
         ASSERT_TRUE(PointOn(worker, wx, wy));
         m_Game.Post(ZQ2::MESSAGE_MOUSE_LEFT_DOWN, new ZQ2::MouseMessageData(wx, wy, 0, false));
         m_Game.Step(1);
         ASSERT_EQ(m_pLevel->GetWorkerToDrag(), worker) << "the drag did not start";
-        m_Game.Post(ZQ2::MESSAGE_MOUSE_MOVED, new ZQ2::MouseMessageData(hx, hy, 0, false));
+    }
+    // Moved there with the button held, and let go.
+    void Release(float x, float y) {
+        m_Game.Post(ZQ2::MESSAGE_MOUSE_MOVED, new ZQ2::MouseMessageData(x, y, 0, false));
         m_Game.Step(1);
-        m_Game.Post(ZQ2::MESSAGE_MOUSE_LEFT_UP, new ZQ2::MouseMessageData(hx, hy, 0, false));
+        m_Game.Post(ZQ2::MESSAGE_MOUSE_LEFT_UP, new ZQ2::MouseMessageData(x, y, 0, false));
         m_Game.Step(1);
+    }
+    // A point of the site where no click object lies.
+    ZQ2::Point_t<float> BareGround() const {
+        std::vector<ClickObject*> objects;
+        gametest::CollectNodes(m_pLevel, objects);
+        for (float y = 120.0f; y < 560.0f; y += 10.0f) {
+            for (float x = 20.0f; x < 780.0f; x += 10.0f) {
+                const bool covered = std::any_of(objects.begin(), objects.end(), [&](ClickObject* object) {
+                    return object->IsVisible() && object->IsInside(x, y);
+                });
+                if (!covered)
+                    return {x, y};
+            }
+        }
+        ADD_FAILURE() << "no bare ground on the site";
+        return {0.0f, 0.0f};
     }
     // A worker standing in the waiting area, free to be dragged.
     DelvorWorker* FreeWorker() const {
@@ -210,6 +253,122 @@ private:
 
     AppHarness& m_Game;
     SceneGame* m_pLevel;
+};
+
+// A new player who reads every note for 10 to 30 seconds before doing what
+// it asks, as a person does, while the site works on. The site is read as
+// a person sees it: the flag, the hungry digger's balloon, the find, the
+// hole where Vuru waits, the hole where one digger works alone.
+class SlowReader {
+public:
+    SlowReader(AppHarness& game, SceneGame* level, unsigned seed)
+        : m_Game(game), m_pLevel(level), m_Site(game, level), m_Random(seed) {}
+
+    // Every note read and answered until the lessons end; false when a note
+    // waits for good (Stuck says where).
+    bool FollowLessons() {
+        if (m_Game.StepUntil([&] { return m_pLevel->IsTutorialActive(); }, WAIT_FRAMES) < 0)
+            return false;
+        while (m_pLevel->IsTutorialActive()) {
+            if (m_Game.StepUntil([&] { return Shown() >= 0 || !m_pLevel->IsTutorialActive(); }, WAIT_FRAMES) < 0)
+                return false;
+            const int t = Shown();
+            if (t < 0)
+                break;
+            m_abRead[t] = true;
+            m_Game.Step(Pause(kReadMinFrames, kReadMaxFrames));
+            // It may have gone while it was read: the site moved on.
+            if (!m_Site.Shows(t))
+                continue;
+            const int step = m_Site.Step();
+            if (++m_aiAnswers[t] > kTries)
+                return false;
+            Answer(t);
+            // Refused: read again. Done: the note goes, at once or when the
+            // walk, survey or meal it waits for is over.
+            if (m_Site.Step() != step &&
+                m_Game.StepUntil([&] { return !m_Site.Shows(t); }, WAIT_FRAMES) < 0)
+                return false;
+        }
+        return true;
+    }
+
+    bool Read(int t) const { return m_abRead[t]; }
+
+    std::string Stuck() const {
+        std::string where = "lesson " + std::to_string(m_Site.Lesson() ? m_Site.Lesson()->GetCurTutorial() : -1) +
+                            ", step " + std::to_string(m_Site.Step()) + "; workers at the holes:";
+        for (int n = 3; n <= 4; ++n)
+            where += " HOLE" + std::to_string(n) + " " + std::to_string(m_Site.Hole(n)->GetNumWorkers());
+        return where + (m_Site.FreeWorker() ? ", a free digger" : ", no free digger");
+    }
+
+private:
+    // 10 to 30 seconds of reading, in frames.
+    static constexpr int kReadMinFrames = 10000 / AppHarness::FRAME_MS;
+    static constexpr int kReadMaxFrames = 30000 / AppHarness::FRAME_MS;
+    // A note answered this often and still there waits for what cannot come.
+    static constexpr int kTries = 3;
+
+    int Pause(int min, int max) { return std::uniform_int_distribution<int>(min, max)(m_Random); }
+
+    int Shown() const {
+        Tutorial* lesson = m_Site.Lesson();
+        return lesson && lesson->GetPhase() == Tutorial::PHASE_SHOWN ? lesson->GetCurTutorial() : -1;
+    }
+
+    DelvorHole* HoleWhere(const std::function<bool(DelvorHole*)>& seen) const {
+        for (int n = 1; n <= SceneGame::MAX_HOLES; ++n) {
+            DelvorHole* hole = m_pLevel->GetHole(n, false);
+            if (hole && seen(hole))
+                return hole;
+        }
+        return nullptr;
+    }
+    static bool AsksForFood(DelvorHole* hole) {
+        for (int slot = 0; slot < DelvorHole::SLOT_COUNT; ++slot) {
+            DelvorWorker* worker = hole->GetWorkerAtHoleLocation(slot);
+            if (worker && worker->GetRequest() == DelvorWorker::REQUEST_FOOD)
+                return true;
+        }
+        return false;
+    }
+
+    void ClickOn(ClickObject* object) {
+        if (object)
+            m_Site.ClickOn(object);
+    }
+    void DragFreeDiggerTo(DelvorHole* hole) {
+        DelvorWorker* free = m_Site.FreeWorker();
+        if (free && hole)
+            m_Site.Drag(free, hole);
+    }
+
+    void Answer(int t) {
+        switch (t) {
+        case 3: DragFreeDiggerTo(m_Site.Hole(3)); break;
+        case 4: ClickOn(HoleWhere([](DelvorHole* h) { return h->GetHoleState() == DelvorHole::HOLE_SURVEY; })); break;
+        case 5: DragFreeDiggerTo(m_Site.Hole(4)); break;
+        case 6: ClickOn(m_Site.Item("ITEM_APPLE")); break;
+        case 7: ClickOn(HoleWhere(AsksForFood)); break;
+        case 9: ClickOn(HoleWhere([](DelvorHole* h) { return h->IsCurrentHoleLayerAnArtifact(); })); break;
+        case 10:
+            ClickOn(m_Site.Item("ITEM_SIFTER"));
+            m_Game.Step(Pause(60, 180));
+            ClickOn(m_Site.Item("ITEM_BRUSH"));
+            break;
+        case 11: ClickOn(m_pLevel->GetVuru()->GetHole()); break;
+        case 14: DragFreeDiggerTo(HoleWhere([](DelvorHole* h) { return h->GetNumWorkers() == 1; })); break;
+        default: m_Site.ClickPanel(); break;
+        }
+    }
+
+    AppHarness& m_Game;
+    SceneGame* m_pLevel;
+    Site m_Site;
+    std::mt19937 m_Random;
+    bool m_abRead[Tutorial::INTRO_COUNT] = {};
+    int m_aiAnswers[Tutorial::INTRO_COUNT] = {};
 };
 
 }  // namespace
@@ -355,6 +514,68 @@ TEST_F(TutorialPlay, YesLeadsThroughEveryLessonByTheClicksEachAsksFor) {
     EXPECT_TRUE(level->AdvanceStateIfTutorialAllowsClick(hole3));
 }
 
+// A digger let go where no drop is taken (a hole the lesson does not ask
+// for, the note, his own place, bare ground) goes back to his place with his
+// shovel and the lesson waits on; a menu opened during a drag lets go of him.
+TEST_F(TutorialPlay, ADropNobodyTakesPutsTheDiggerBackWithHisShovel) {
+    AppHarness game(1234);
+    SceneGame* level = StartLessons(game);
+    ASSERT_NE(level, nullptr);
+    Site site(game, level);
+    for (int t = 0; t <= 2; ++t) {
+        ASSERT_TRUE(site.AwaitLesson(t, t == 0 ? 600 : WAIT_FRAMES));
+        site.ClickPanel();
+    }
+    ASSERT_TRUE(site.AwaitLesson(3));
+    auto* digger = ZQ2::DynamicCast<DelvorDigger>(site.FreeWorker());
+    ASSERT_NE(digger, nullptr);
+    ASSERT_NE(digger->GetShovel(), nullptr);
+    const float x = digger->GetX();
+    const float y = digger->GetY();
+    ZQ2::Point_t<float> hole4;
+    ASSERT_TRUE(PointOn(site.Hole(4), hole4.x, hole4.y));
+    ZQ2::Point_t<float> ownPlace;
+    ASSERT_TRUE(PointOn(digger, ownPlace.x, ownPlace.y));
+    Tutorial* note = site.Lesson();
+    const ZQ2::Point_t<float> onNote = note->ToGlobal(note->GetWidth() * 0.5f, note->GetHeight() * 0.5f);
+    const std::pair<const char*, ZQ2::Point_t<float>> releases[] = {
+        {"HOLE4, which the lesson does not ask for", hole4},
+        {"the note", onNote},
+        {"his own place", ownPlace},
+        {"bare ground", site.BareGround()},
+    };
+    auto expectBack = [&] {
+        EXPECT_EQ(level->GetWorkerToDrag(), nullptr);
+        EXPECT_EQ(digger->GetX(), x);
+        EXPECT_EQ(digger->GetY(), y);
+        EXPECT_TRUE(digger->IsInHomePosition());
+        EXPECT_TRUE(digger->GetShovel()->IsVisible());
+        EXPECT_EQ(digger->GetShovel()->GetX(), x);
+        EXPECT_EQ(digger->GetShovel()->GetY(), y);
+        EXPECT_EQ(site.Step(), 4);
+    };
+    for (const auto& [where, at] : releases) {
+        SCOPED_TRACE(where);
+        site.Press(digger);
+        EXPECT_FALSE(digger->GetShovel()->IsVisible()) << "he carries it";
+        site.Release(at.x, at.y);
+        expectBack();
+    }
+
+    site.Press(digger);
+    level->ProcessMessage(ZQ2::Message(ZQ2::MESSAGE_PAUSE_KEY, nullptr));
+    game.Step(1);
+    ASSERT_TRUE(level->IsActiveDialog("DIALOG_MENU"));
+    expectBack();
+    SceneGame::OnDialogMenuOrPauseClosed(level, level->GetDialog("DIALOG_MENU"));
+    game.Step(1);
+
+    // The drop the lesson asks for still goes.
+    site.Drag(digger, site.Hole(3));
+    EXPECT_EQ(site.Step(), 5);
+    EXPECT_EQ(digger->GetCurrentHole(), site.Hole(3));
+}
+
 // "No": the day runs with no note, the answer is kept on disk, and the next
 // visit to the first day does not ask again; a second player is asked.
 TEST_F(TutorialPlay, NoIsRememberedAcrossARestartAndOnlyForThatPlayer) {
@@ -439,3 +660,38 @@ TEST_F(TutorialPlay, EachContextLessonHoldsTheSiteUntilClickedAndComesOnce) {
     level->DoContextTutorialAction(Tutorial::INTRO_COUNT, site.Item("ITEM_SIFTER"));
     EXPECT_TRUE(site.AwaitLesson(Tutorial::INTRO_COUNT, 600));
 }
+
+// The lessons at a person's pace: every note read for 10 to 30 seconds
+// before it is answered, while the site works on; each lesson still finds
+// what it asks for, the closing note comes, and the day runs to its end.
+class TutorialSlowReader : public TutorialPlay, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(TutorialSlowReader, ReadingEveryNoteFirstLeadsToTheClosingNoteAndTheDaysEnd) {
+    AppHarness game(GetParam());
+    SceneGame* level = StartLessons(game);
+    ASSERT_NE(level, nullptr);
+    game.SetDrawing(false);
+
+    SlowReader reader(game, level, GetParam());
+    ASSERT_TRUE(reader.FollowLessons()) << reader.Stuck();
+    EXPECT_TRUE(reader.Read(Tutorial::LAST_INTRO));
+
+    gametest::ScriptedPlayer player(game, level);
+    player.SetLeaveAtEnd(false);
+    const int dayFrames = level->GetVariables().iTotalSeconds * 1000 / AppHarness::FRAME_MS;
+    EXPECT_GE(game.StepUntil(
+                  [&] {
+                      player.Act();
+                      return level->GetGameState() >= SceneGame::STATE_END_DIALOG;
+                  },
+                  dayFrames + 10000),
+              0)
+        << "the day stood at state " << level->GetGameState();
+}
+
+#ifdef DELVOR_SANITIZED
+constexpr unsigned kReaderSeeds[] = {1, 2};
+#else
+constexpr unsigned kReaderSeeds[] = {1, 2, 3, 4};
+#endif
+INSTANTIATE_TEST_SUITE_P(Seeds, TutorialSlowReader, ::testing::ValuesIn(kReaderSeeds));

@@ -183,9 +183,10 @@ TEST_F(Site, ReleasingTheButtonEndsADragOrFailsAloud) {
     EXPECT_FALSE(Level()->OnMouseLeftUp());
     ASSERT_EQ(SoundLog::asked.size(), 1);
     EXPECT_EQ(SoundLog::asked.back(), "delvor/SOUND_CHOOSE_FAIL");
-    // Paused, the dragged worker stays where it is.
+    // A pause lets go of the dragged worker, who stays at his place.
     Level()->SetWorkerToDrag(Worker(0));
     Level()->Pause(true);
+    EXPECT_EQ(Level()->GetWorkerToDrag(), nullptr);
     const float x = Worker(0)->GetX();
     Level()->OnMouseMoved(10.0f, 10.0f);
     EXPECT_EQ(Worker(0)->GetX(), x);
