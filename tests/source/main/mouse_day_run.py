@@ -36,7 +36,8 @@ ACT_FRAMES = 8
 PROGRESS_FRAMES = 3000
 # A dialog's coming in and a scene's fade are over after this many frames.
 SETTLE_FRAMES = 64
-LIMIT_SECONDS = int(os.environ.get("DELVOR_MOUSE_LIMIT", "170"))
+# Only stops a hang: a whole day by mouse takes minutes on a small, busy machine.
+LIMIT_SECONDS = int(os.environ.get("DELVOR_MOUSE_LIMIT", "600"))
 PLAYER_NAME = "ann"
 # The game's window, as data/properties/application.xml asks for it.
 WINDOW_SIZE = [800, 600]
