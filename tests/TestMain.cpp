@@ -4,12 +4,17 @@
 // side, and a pool of idle raster threads per process only adds contention
 // (and threads for the leak checker to stop at exit).
 // ctest runs every test in a process of its own, side by side: each process
-// gets a temporary folder of its own, so that tests may use fixed file names.
+// gets a temporary folder of its own, so that tests may use fixed file names,
+// and user homes of its own. Every test must leave the environment and the
+// current folder as it found them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "tests/EnvironmentGuard.h"
+#include "tests/TestHome.h"
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -23,6 +28,8 @@ int main(int argc, char** argv) {
     const bool own = mkdtemp(folder.data()) != nullptr;
     if (own)
         setenv("TEST_TMPDIR", (folder + "/").c_str(), 1);
+    testhome::Home();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new EnvironmentGuard);
     const int result = RUN_ALL_TESTS();
     if (own) {
         std::error_code ignored;

@@ -64,6 +64,8 @@ void GameWindowSDL::SetFullscreenTo(bool fullscreen) {
     if (m_pGlWindow && !m_pGlWindow->SetFullscreen(fullscreen))
         Platform::OutputDebugStringFormat("Full screen could not be %s: %s\n", fullscreen ? "entered" : "left",
                                           SDL_GetError());
+    else if (!fullscreen)
+        UpdateWindowBounds();  // not every video driver gives the window its own size back
     PostFlag(MESSAGE_FULLSCREEN_CHANGED, fullscreen);
 }
 

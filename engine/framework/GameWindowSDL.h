@@ -27,8 +27,9 @@ public:
     void Show() override;
     void Hide() override;
     // Full screen is the desktop's own resolution with the game scaled to
-    // fit; when the desktop refuses, the flag changes and 514 is posted all
-    // the same, and the window stays as it was.
+    // fit; leaving it gives the window the game's own size again. When the
+    // desktop refuses, the flag changes and 514 is posted all the same, and
+    // the window stays as it was.
     void SetFullscreenTo(bool fullscreen) override;
     void SetTitle(const std::string& title) override;
     void ResetCursorToSelectedType() override;

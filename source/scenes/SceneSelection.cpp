@@ -297,10 +297,10 @@ void SceneSelection::OnMoreGamesClick(BaseObject*, BaseObject*) {
     GameSettings* settings = Settings();
     if (settings)
         settings->SetFullscreen(false);
-    if (GameWindow* window = GameWindow::g_Instance) {
-        window->SetFullscreen(false);
+    // The window's own switch, which also tells the settings: setting its
+    // flag first would make the switch believe the window already left.
+    if (GameWindow* window = GameWindow::g_Instance)
         window->SetFullscreenTo(false);
-    }
     if (settings)
         Platform::OpenInBrowser(MoreGamesAddress(settings));
 }

@@ -5,6 +5,8 @@
 #include <clocale>
 #include <cstdlib>
 
+#include "tests/ScopedEnv.h"
+
 namespace {
 
 using platform::Calendar;
@@ -30,18 +32,14 @@ TEST(Calendar, UtcDatesAndDaysOfYear) {
 }
 
 TEST(Calendar, LocalStampUsesEnglishMonthsInTheLocalZone) {
-    const char* old = std::getenv("TZ");
-    const std::string saved = old ? old : "";
-    setenv("TZ", "UTC", 1);
-    tzset();
-    EXPECT_EQ(Calendar::LocalStamp(951782400 + 3600 * 14 + 60 * 5 + 9), "2000-Feb-29 14:05:09");
-    setenv("TZ", "CET-1", 1);
-    tzset();
-    EXPECT_EQ(Calendar::LocalStamp(1234567890), "2009-Feb-14 00:31:30");
-    if (old)
-        setenv("TZ", saved.c_str(), 1);
-    else
-        unsetenv("TZ");
+    {
+        const testenv::ScopedEnv zone("TZ", "UTC");
+        tzset();
+        EXPECT_EQ(Calendar::LocalStamp(951782400 + 3600 * 14 + 60 * 5 + 9), "2000-Feb-29 14:05:09");
+        zone.Set("CET-1");
+        tzset();
+        EXPECT_EQ(Calendar::LocalStamp(1234567890), "2009-Feb-14 00:31:30");
+    }
     tzset();
 }
 

@@ -5,14 +5,17 @@
 
 #include <cstdlib>
 
+#include "tests/ScopedEnv.h"
+
 namespace {
 
 // The test run names the offscreen driver; make sure of it when the program
 // is started by hand, so that no box can ever wait for a person.
 class MessageDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
     void TearDown() override { platform::MessageDialog::SetPresenter(nullptr); }
+
+    const testenv::ScopedEnv m_Driver{"SDL_VIDEODRIVER", "offscreen"};
 };
 
 TEST_F(MessageDialogTest, HeadlessBoxWritesToStandardErrorAndAnswersFirstButton) {

@@ -15,6 +15,8 @@
 #include <sstream>
 #include <vector>
 
+#include "tests/ScopedEnv.h"
+
 namespace {
 
 // Folders synced while a test listens; every fsync still reaches the system.
@@ -51,18 +53,9 @@ protected:
     void SetUp() override {
         char pattern[] = "/tmp/delvor-prefs-XXXXXX";
         m_sFolder = mkdtemp(pattern);
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        m_bHadOld = old != nullptr;
-        m_sOld = old ? old : "";
-        setenv("XDG_CONFIG_HOME", m_sFolder.c_str(), 1);
+        m_ConfigHome.Set(m_sFolder.c_str());
     }
-    void TearDown() override {
-        if (m_bHadOld)
-            setenv("XDG_CONFIG_HOME", m_sOld.c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
-        fs::remove_all(m_sFolder);
-    }
+    void TearDown() override { fs::remove_all(m_sFolder); }
     static std::string ReadAll(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         std::stringstream all;
@@ -70,9 +63,8 @@ protected:
         return all.str();
     }
 
+    const testenv::ScopedEnv m_ConfigHome{"XDG_CONFIG_HOME"};
     std::string m_sFolder;
-    std::string m_sOld;
-    bool m_bHadOld = false;
 };
 
 }  // namespace
@@ -85,7 +77,7 @@ TEST_F(PreferencesStoreTest, LivesInTheDomainFolderOfTheConfigHome) {
     EXPECT_TRUE(PreferencesStore("../x").GetPath().empty());
     EXPECT_TRUE(PreferencesStore("").GetPath().empty());
 
-    setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored
+    m_ConfigHome.Set("relative");  // not absolute: ignored
     EXPECT_NE(PreferencesStore::ConfigHome(), "relative");
 }
 

@@ -6,35 +6,16 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "tests/ScopedEnv.h"
+
 namespace {
 
 using platform::SystemPaths;
 
 class SystemPathsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Save("HOME", m_strHome, m_bHadHome);
-        Save("XDG_DATA_HOME", m_strData, m_bHadData);
-    }
-    void TearDown() override {
-        Restore("HOME", m_strHome, m_bHadHome);
-        Restore("XDG_DATA_HOME", m_strData, m_bHadData);
-    }
-
-    static void Save(const char* name, std::string& value, bool& had) {
-        const char* v = std::getenv(name);
-        had = v != nullptr;
-        value = v ? v : "";
-    }
-    static void Restore(const char* name, const std::string& value, bool had) {
-        if (had)
-            setenv(name, value.c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
-    std::string m_strHome, m_strData;
-    bool m_bHadHome = false, m_bHadData = false;
+    const testenv::ScopedEnv m_Home{"HOME"};
+    const testenv::ScopedEnv m_DataHome{"XDG_DATA_HOME"};
 };
 
 TEST_F(SystemPathsTest, DataHomeFollowsXdgRules) {

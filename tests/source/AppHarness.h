@@ -7,7 +7,6 @@
 // Every step is reproducible from the seed.
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "engine/framework/TaskManager.h"
 #include "engine/io/BasicProperties.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/GameSettings.h"
 #include "engine/io/RegistryBase.h"
 #include "engine/resource/ResourceManager.h"
 #include "engine/scene/Scene.h"
@@ -31,8 +31,10 @@
 #include "engine/sprite/ResourceLookup.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/TaskRender.h"
+#include "platform/PreferencesStore.h"
 #include "platform/SdlSystem.h"
 #include "tests/engine/io/SaveFolder.h"
+#include "tests/source/GameTestSupport.h"
 #include "source/main/DelvorMain.h"
 
 namespace gametest {
@@ -97,8 +99,7 @@ public:
             m_pApp->Release();
         }
         ZQ2::Application::g_ApplicationRunning = true;
-        DelvorMain::m_nCurCountry = 1;
-        DelvorMain::m_nCurDay = 1;
+        ResetPlayPosition();
         if (m_bSdl)
             platform::SdlSystem::Quit();
         std::filesystem::current_path(m_sOldFolder);
@@ -106,11 +107,14 @@ public:
     }
     // A first run starts full screen, which draws at the desktop's size: the
     // harness starts, as a player who chose a window, at the game's own size.
+    // The preferences are written where the game will read them, before its
+    // window opens.
     static void StartInAWindow() {
-        const std::string id = ZQ2::BasicProperties::GetGameId();
-        const std::string folder = savefolder::Home().ConfigPath() + "/" + (id.empty() ? "delvor" : id);
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder + "/preferences") << "delvor-preferences 1\ns  fullscreen false\n";
+        ZQ2::RegistryBase::ForgetDefaults();
+        platform::PreferencesStore& preferences = ZQ2::RegistryBase::Defaults();
+        preferences.Clear();
+        preferences.SetString("", ZQ2::PROP_FULLSCREEN, "false");
+        preferences.Save();
         ZQ2::RegistryBase::ForgetDefaults();
     }
 

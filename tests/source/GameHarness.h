@@ -155,8 +155,6 @@ public:
         DVUpgradeHandler::ReleaseInstance();
         ZQ2::HighScoreManager::ReleaseInstance();
         ZQ2::PlayerManager::ReleaseInstance();
-        DelvorMain::m_nCurCountry = 1;
-        DelvorMain::m_nCurDay = 1;
     }
     LevelHarness(const LevelHarness&) = delete;
     LevelHarness& operator=(const LevelHarness&) = delete;

@@ -2,7 +2,8 @@
 // A small game world for the tests of the game's classes: the trees, the
 // scene manager with one entered game scene, a data catalogue with the
 // question dialog and its texts, frames run by the engine's own tasks, and
-// a record of the sounds the game asks for.
+// a record of the sounds the game asks for. It leaves the play position
+// where a new game starts.
 #include <string>
 #include <vector>
 
@@ -76,6 +77,16 @@ struct SoundLog {
     }
 };
 
+// Puts the play position back where a new game starts, after a test that
+// won, lost or gave up a day: the harnesses do it as they end.
+inline void ResetPlayPosition() {
+    DelvorMain::m_nCurCountry = 1;
+    DelvorMain::m_nCurDay = 1;
+    DelvorMain::m_nPrevCountry = -1;
+    DelvorMain::m_nPrevDay = -1;
+    DelvorMain::SetReplayStage(false);
+}
+
 class GameWorld {
 public:
     explicit GameWorld(const std::string& extraData = std::string()) {
@@ -101,6 +112,7 @@ public:
         ZQ2::SceneManager::ReleaseInstance();
         ZQ2::AnimTree::ReleaseInstance();
         ZQ2::GameTree::ReleaseInstance();
+        ResetPlayPosition();
     }
     GameWorld(const GameWorld&) = delete;
     GameWorld& operator=(const GameWorld&) = delete;
@@ -151,16 +163,6 @@ inline void SeenEveryTutorial(DelvorPlayer* player) {
     player->SetShownTutorialQuestion(true);
     for (int t = 0; t < DelvorPlayer::TUTORIAL_STEPS; ++t)
         player->SetSeenTutorial(t, true);
-}
-
-// Puts the play position back where a new game starts, after a test that
-// won or lost a day.
-inline void ResetPlayPosition() {
-    DelvorMain::m_nCurCountry = 1;
-    DelvorMain::m_nCurDay = 1;
-    DelvorMain::m_nPrevCountry = -1;
-    DelvorMain::m_nPrevDay = -1;
-    DelvorMain::SetReplayStage(false);
 }
 
 }  // namespace gametest

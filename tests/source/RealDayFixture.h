@@ -1,7 +1,7 @@
 #pragma once
 // A fixture for tests of the real game's pictures: the game started with a
-// fresh save folder, a player who has seen every tutorial note, a day
-// entered and begun, and the window read back at the game's own size.
+// fresh save folder in a window of its own size, a player who has seen every
+// tutorial note, a day entered and begun, and the window read back.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -42,16 +42,7 @@ protected:
             GTEST_SKIP() << "the save folder was fixed before this test could redirect it";
         m_pGame = std::make_unique<gametest::AppHarness>(1234);
     }
-    void TearDown() override {
-        m_pGame.reset();
-        gametest::ResetPlayPosition();
-    }
-
-    // The game shut down and started afresh.
-    void Restart() {
-        TearDown();
-        m_pGame = std::make_unique<gametest::AppHarness>(1234);
-    }
+    void TearDown() override { m_pGame.reset(); }
 
     // Started, loaded and at the choice of player, in a window of the
     // game's own size.
@@ -60,7 +51,7 @@ protected:
             return false;
         if (m_pGame->StepUntil([&] { return m_pGame->CurrentSceneName() == "SCENE_SELECTION"; }, START_FRAMES) < 0)
             return false;
-        return WindowIsTheGamesSize() || InAWindowOfTheGamesSize();
+        return ExpectWindowOfTheGamesSize();
     }
 
     // A player who knows the game chosen and the day's scene entered.
@@ -99,8 +90,6 @@ protected:
         m_pGame->SetDrawing(false);
         if (!level || !ReachStartDialog(level))
             return false;
-        if (!WindowIsTheGamesSize() && !InAWindowOfTheGamesSize())
-            return false;
         ZQ2::Dialog* dialog = level->GetDialog("DIALOG_STAGESTART");
         if (!TakesInput(dialog))
             return false;
@@ -110,32 +99,20 @@ protected:
         }, 600) >= 0;
     }
 
-    // Late in a long run the game may come up full screen, drawn at the
-    // offscreen desktop's size: the pictures are of a window of the game's
-    // own size.
-    bool InAWindowOfTheGamesSize() {
-        ZQ2::GameWindow* window = ZQ2::GameWindow::g_Instance;
-        if (!window)
-            return false;
-        if (window->IsFullscreen())
-            window->SetFullscreenTo(false);
-        return m_pGame->StepUntil([&] {
-            const ZQ2::RectangleI bounds = window->GetCurrentClientBounds();
-            return !window->IsFullscreen() && bounds.width == kWidth && bounds.height == kHeight;
-        }, 60) >= 0;
-    }
-
-    static bool WindowIsTheGamesSize() {
+    // The pictures are of a window of the game's own size: a game that came
+    // up full screen draws at the desktop's size.
+    static bool ExpectWindowOfTheGamesSize() {
         const ZQ2::GameWindow* window = ZQ2::GameWindow::g_Instance;
-        return window && !window->IsFullscreen() && window->GetWidth() == kWidth && window->GetHeight() == kHeight;
+        const ZQ2::RectangleI client = window ? window->GetCurrentClientBounds() : ZQ2::RectangleI();
+        const bool games = window && !window->IsFullscreen() && client.width == kWidth && client.height == kHeight;
+        EXPECT_TRUE(games) << "the window: " << client.width << " x " << client.height
+                           << (window && window->IsFullscreen() ? ", full screen" : "");
+        return games;
     }
 
     // One frame drawn and read back.
     std::vector<uint32_t> Picture() {
-        const ZQ2::GameWindow* window = ZQ2::GameWindow::g_Instance;
-        EXPECT_TRUE(WindowIsTheGamesSize())
-            << "the window: " << (window ? window->GetWidth() : 0) << " x " << (window ? window->GetHeight() : 0)
-            << (window && window->IsFullscreen() ? ", full screen" : "");
+        ExpectWindowOfTheGamesSize();
         m_pGame->SetDrawing(true);
         m_pGame->Step(1);
         return reference_image::ReadBack(kWidth, kHeight);

@@ -38,6 +38,7 @@
 #include "engine/sprite/InputHandler.h"
 #include "engine/sprite/Tooltip.h"
 #include "platform/PreferencesStore.h"
+#include "tests/ScopedEnv.h"
 #include "tests/engine/io/SaveFolder.h"
 
 using namespace ZQ2;
@@ -107,7 +108,7 @@ protected:
         m_sOldFolder = fs::current_path();
         fs::create_directories(m_sFolder + "/properties");
         fs::current_path(m_sFolder);
-        setenv("XDG_CONFIG_HOME", (m_sFolder + "/config").c_str(), 1);
+        m_ConfigHome.Set((m_sFolder + "/config").c_str());
         RegistryBase::ForgetDefaults();
         std::ofstream(m_sFolder + "/properties/constants.xml")
             << "<root><String id=\"GAME_NAME\" value=\"Delvor\"/><String id=\"GAME_ID\" value=\"delvortest\"/>"
@@ -121,7 +122,6 @@ protected:
         m_Application = nullptr;
         Application::g_ApplicationRunning = true;
         RegistryBase::ForgetDefaults();
-        unsetenv("XDG_CONFIG_HOME");
         fs::current_path(m_sOldFolder);
         fs::remove_all(m_sFolder);
     }
@@ -151,6 +151,7 @@ protected:
         m_Application->ParseCommands();
     }
 
+    const testenv::ScopedEnv m_ConfigHome{"XDG_CONFIG_HOME"};
     std::string m_sFolder;
     std::string m_sOldFolder;
     SmartPtr<TestApplication> m_Application;

@@ -9,6 +9,7 @@
 
 #include "platform/BrowserLauncher.h"
 #include "platform/MessageDialog.h"
+#include "tests/ScopedEnv.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST(Platform, MessageBoxButtonsAndAnswers) {
 }
 
 TEST(Platform, HeadlessMessageBoxAnswersTheFirstButton) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const testenv::ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(Platform::MessageBox("Renderer failed [2].", "Graphics initialization failed",
                                    ZQ2::MESSAGESTYLE_YESNOCANCEL),

@@ -285,6 +285,11 @@ TEST_F(GameWindowTest, FullScreenSwitchesOnceAndEscapeLeavesItAfterTheKeyMessage
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
     EXPECT_EQ(Take(), (List{Key(258, 0x1B, SYSKEY_ESCAPE), Flag(514, false)}));
     EXPECT_FALSE(m_pWindow->IsFullscreen());
+    // The window itself is back at the game's size, not only its flag.
+    const RectangleI client = m_pWindow->GetCurrentClientBounds();
+    EXPECT_EQ(client.width, kWidth);
+    EXPECT_EQ(client.height, kHeight);
+    EXPECT_EQ(m_pWindow->GetViewport(), RectangleI(0, 0, kWidth, kHeight));
 
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
     EXPECT_EQ(Take(), List{Key(258, 0x1B, SYSKEY_ESCAPE)});

@@ -16,6 +16,7 @@
 #include "engine/io/RegistryInt.h"
 #include "engine/io/RegistryString.h"
 #include "platform/PreferencesStore.h"
+#include "tests/ScopedEnv.h"
 
 using namespace ZQ2;
 namespace fs = std::filesystem;
@@ -29,19 +30,12 @@ protected:
     void SetUp() override {
         char pattern[] = "/tmp/delvor-settings-XXXXXX";
         m_sFolder = mkdtemp(pattern);
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        m_bHadOld = old != nullptr;
-        m_sOld = old ? old : "";
-        setenv("XDG_CONFIG_HOME", m_sFolder.c_str(), 1);
+        m_ConfigHome.Set(m_sFolder.c_str());
         RegistryBase::ForgetDefaults();
     }
     void TearDown() override {
         SettingsManager::ReleaseInstance();
         RegistryBase::ForgetDefaults();
-        if (m_bHadOld)
-            setenv("XDG_CONFIG_HOME", m_sOld.c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
         fs::remove_all(m_sFolder);
     }
 
@@ -62,9 +56,8 @@ protected:
         SettingsManager::ReleaseInstance();
     }
 
+    const testenv::ScopedEnv m_ConfigHome{"XDG_CONFIG_HOME"};
     std::string m_sFolder;
-    std::string m_sOld;
-    bool m_bHadOld = false;
 };
 
 }  // namespace

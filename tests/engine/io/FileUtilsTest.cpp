@@ -14,6 +14,7 @@
 #include "engine/io/BasicProperties.h"
 #include "engine/io/PropertyValue.h"
 #include "platform/SystemPaths.h"
+#include "tests/ScopedEnv.h"
 
 namespace {
 
@@ -189,17 +190,11 @@ TEST(FileUtils, DataPathIsBesideTheExecutable) {
 }
 
 TEST(FileUtils, PathWithTildeShortensTheHomeFolderOnly) {
-    const char* old = std::getenv("HOME");
-    const std::string saved = old ? old : "";
-    setenv("HOME", "/home/ann", 1);
+    const testenv::ScopedEnv home("HOME", "/home/ann");
     EXPECT_EQ(ZQ2::PathWithTilde("/home/ann/games/data"), "~/games/data");
     EXPECT_EQ(ZQ2::PathWithTilde("/home/ann"), "~");
     EXPECT_EQ(ZQ2::PathWithTilde("/home/anna/x"), "/home/anna/x");
     EXPECT_EQ(ZQ2::PathWithTilde("data"), "data");
-    if (old)
-        setenv("HOME", saved.c_str(), 1);
-    else
-        unsetenv("HOME");
 }
 
 // The user folders are cached for the whole run, so each scenario runs in a

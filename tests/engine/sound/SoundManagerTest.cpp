@@ -16,6 +16,7 @@
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundStream.h"
 #include "tests/MonoWav.h"
+#include "tests/ScopedEnv.h"
 
 using namespace ZQ2;
 
@@ -30,7 +31,6 @@ std::string ConstantWav(const std::string& name, int16_t value, uint32_t frames)
 class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("DELVOR_AUDIO_OUTPUT", "capture", 1);
         SoundManager::CreateInstance(0, 44100, 32);
         ASSERT_TRUE(SoundManager::g_AudioAvailable);
         m_pA = MakeStream("a.wav", 8000);
@@ -68,6 +68,7 @@ protected:
         return level;
     }
 
+    const testenv::ScopedEnv m_Output{"DELVOR_AUDIO_OUTPUT", "capture"};
     SmartPtr<SoundStream> m_pA;
     SmartPtr<SoundStream> m_pB;
 };
@@ -196,16 +197,12 @@ TEST(SoundManagerWithoutAudio, EveryOperationDoesNothing) {
 namespace {
 // An audio device that does not open leaves the game running without sound.
 TEST(SoundManagerOutput, FallsBackToNoSoundWhenTheDeviceFails) {
-    const char* driver = std::getenv("SDL_AUDIODRIVER");
-    const std::string saved = driver ? driver : "";
-    unsetenv("DELVOR_AUDIO_OUTPUT");
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    const testenv::ScopedEnv output("DELVOR_AUDIO_OUTPUT", nullptr);
+    const testenv::ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     SoundManager::CreateInstance(0, 44100, 32);
     EXPECT_TRUE(SoundManager::g_AudioAvailable);
     EXPECT_EQ(AUSND_GetOutput(), AUSND_OUTPUT_NOSOUND);
     SoundManager::ReleaseInstance();
     EXPECT_FALSE(SoundManager::g_AudioAvailable);
-    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    setenv("DELVOR_AUDIO_OUTPUT", "capture", 1);
 }
 }  // namespace

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/sound/SoundManager.h"
+#include "tests/ScopedEnv.h"
 
 using namespace ZQ2;
 
@@ -16,7 +17,7 @@ namespace {
 // made: the second of them surely found it, so the frame after hears of at
 // least one crossed sync point.
 TEST(SoundManagerThreaded, TheSyncCallbackRacesStartAndShutDown) {
-    setenv("DELVOR_AUDIO_OUTPUT", "capture", 1);
+    const testenv::ScopedEnv output("DELVOR_AUDIO_OUTPUT", "capture");
     std::atomic<bool> done{false};
     std::atomic<int> calls{0};
     std::thread soundThread([&] {

@@ -14,6 +14,7 @@
 #include "engine/sound/SoundManager.h"
 #include "engine/sprite/SoundNode.h"
 #include "tests/MonoWav.h"
+#include "tests/ScopedEnv.h"
 
 using namespace ZQ2;
 
@@ -31,7 +32,6 @@ std::string HalfSecondWav() {
 class SoundNodeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("DELVOR_AUDIO_OUTPUT", "capture", 1);
         SoundManager::CreateInstance(0, 44100, 32);
         m_pSound = new Sound(1.0f, 1.0f, 1.0f);
         ASSERT_EQ(m_pSound->LoadSample(HalfSecondWav(), ARCHIVE_FILE, 304), 0);
@@ -41,6 +41,7 @@ protected:
         m_pSound = nullptr;
         SoundManager::ReleaseInstance();
     }
+    const testenv::ScopedEnv m_Output{"DELVOR_AUDIO_OUTPUT", "capture"};
     SmartPtr<Sound> m_pSound;
 };
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "engine/sound/SoundManager.h"
+#include "tests/ScopedEnv.h"
 #include "tests/source/dialogs/MenuDialogsSupport.h"
 
 using namespace ZQ2;
@@ -19,7 +20,6 @@ namespace {
 class DialogPauseTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("DELVOR_AUDIO_OUTPUT", "capture", 1);
         SoundManager::CreateInstance(0, 44100, 32);
         SoundLog::asked.clear();
         m_pPause = m_Menu.Open<DialogPause>("DIALOG_PAUSE");
@@ -36,6 +36,7 @@ protected:
         m_Menu.m_World.ClickAt(m_pPause->GetScreenX() + 200.0f, m_pPause->GetScreenY() + 150.0f);
     }
 
+    const testenv::ScopedEnv m_Output{"DELVOR_AUDIO_OUTPUT", "capture"};
     gametest::MenuWorld m_Menu;
     DialogPause* m_pPause = nullptr;
 };

@@ -26,6 +26,7 @@
 #include "engine/sprite/Switch.h"
 #include "platform/PreferencesStore.h"
 #include "tests/MonoWav.h"
+#include "tests/ScopedEnv.h"
 #include "tests/source/dialogs/MenuDialogsSupport.h"
 
 using namespace ZQ2;
@@ -72,12 +73,11 @@ protected:
     void SetUp() override {
         char pattern[] = "/tmp/delvor-menu-settings-XXXXXX";
         m_sFolder = mkdtemp(pattern);
-        setenv("XDG_CONFIG_HOME", m_sFolder.c_str(), 1);
+        m_ConfigHome.Set(m_sFolder.c_str());
         RegistryBase::ForgetDefaults();
         Application::g_ApplicationRunning = true;
         ASSERT_TRUE(GameWindow::CreateInstance("Delvor settings", 320, 240, false, true, 0, nullptr));
         SettingsManager::CreateInstance(new DelvorGameSettings);
-        setenv("DELVOR_AUDIO_OUTPUT", "capture", 1);
         SoundManager::CreateInstance(0, 44100, 32);
         ASSERT_TRUE(SoundManager::g_AudioAvailable);
         m_spMusic = new SoundStream(nullptr);
@@ -89,7 +89,6 @@ protected:
         SettingsManager::ReleaseInstance();
         GameWindow::RemoveInstance();
         RegistryBase::ForgetDefaults();
-        unsetenv("XDG_CONFIG_HOME");
         fs::remove_all(m_sFolder);
     }
 
@@ -127,6 +126,8 @@ protected:
 
     static DelvorGameSettings* Stored() { return DelvorGameSettings::Instance(); }
 
+    const testenv::ScopedEnv m_ConfigHome{"XDG_CONFIG_HOME"};
+    const testenv::ScopedEnv m_Output{"DELVOR_AUDIO_OUTPUT", "capture"};
     std::string m_sFolder;
     SmartPtr<SoundStream> m_spMusic;
     gametest::MenuWorld m_Menu;

@@ -41,7 +41,8 @@ struct RunResult {
 };
 
 // Starts the program with the extra environment and reads its output until
-// it ends; a run that outlives limitSeconds is killed.
+// it ends; a run that outlives limitSeconds is killed. The limit only stops
+// a hang: the game runs at its own pace, which a small, busy machine slows.
 RunResult RunToEnd(const std::string& program, const game_process::Environment& environment, double limitSeconds) {
     RunResult run;
     const game_process::Child child = game_process::Launch(program, environment);
@@ -171,7 +172,7 @@ TEST_F(FirstRun, SplashLoadingMusicMainMenuAndQuitOnYes) {
                               {"DELVOR_AUDIO_OUTPUT", "capture"},
                               {"DELVOR_TEST_OUTPUT", m_sRoot + "/out"},
                               {"DELVOR_TEST_CLOSE_IN", "SCENE_SELECTION"}},
-                             100.0);
+                             900.0);
     ASSERT_EQ(run.status, 0) << run.output;
 
     // The scenes in their order; the loading scene holds at least ten

@@ -21,6 +21,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr double kHangSeconds = 300.0;
+
 struct RunResult {
     int status = -1;  // exit status, or 128 + signal
     std::string output;
@@ -43,8 +45,9 @@ protected:
     }
 
     // Starts the game, sends signal once its output holds readyMarker and
-    // delayMs have passed since (no signal when 0), and waits at most 20 s
-    // for it to end.
+    // delayMs have passed since (no signal when 0), and waits for it to end;
+    // the limit only stops a hang: a sanitized game on a small, busy machine
+    // takes many seconds to start and to end.
     RunResult Run(int signal, int delayMs, const std::string& readyMarker = "Selected working directory") {
         RunResult result;
         const Clock::time_point start = Clock::now();
@@ -63,7 +66,7 @@ protected:
                 kill(child.pid, signal);
                 signalled = true;
             }
-            if (elapsed > 20) {
+            if (elapsed > kHangSeconds) {
                 kill(child.pid, SIGKILL);
                 break;
             }

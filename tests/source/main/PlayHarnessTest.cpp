@@ -6,14 +6,20 @@
 
 #include <algorithm>
 
+#include "engine/framework/GameWindow.h"
+#include "engine/framework/SettingsManager.h"
 #include "engine/framework/TemplateMessageData.h"
+#include "engine/io/GameSettings.h"
 #include "engine/io/PlayerManager.h"
+#include "engine/io/RegistryBase.h"
+#include "platform/PreferencesStore.h"
 #include "source/game/DelvorClock.h"
 #include "source/game/Dovidi.h"
 #include "source/main/DelvorMain.h"
 #include "source/main/DelvorPlayer.h"
 #include "source/scenes/SceneMap.h"
 #include "source/scenes/SceneGame.h"
+#include "tests/ScopedEnv.h"
 #include "tests/engine/io/SaveFolder.h"
 #include "tests/source/AppHarness.h"
 #include "tests/source/GameTestSupport.h"
@@ -81,6 +87,32 @@ TEST_F(Play, TheSameSeedGivesTheSameStart) {
     }
     EXPECT_EQ(sounds[0], sounds[1]);
     EXPECT_EQ(draws[0], draws[1]);
+}
+
+// A player who left the game full screen: the harness still starts it in a
+// window of its own size, wherever the environment puts the preferences.
+TEST_F(Play, TheGameStartsInAWindowOfItsOwnSizeWhateverThePreferencesSay) {
+    const std::string elsewhere = ::testing::TempDir() + "config-elsewhere";
+    for (const char* home : {static_cast<const char*>(nullptr), elsewhere.c_str()}) {
+        SCOPED_TRACE(home ? "a config home of the test's own" : "the program's config home");
+        const testenv::ScopedEnv configHome("XDG_CONFIG_HOME");
+        if (home)
+            configHome.Set(home);
+        ZQ2::RegistryBase::ForgetDefaults();
+        platform::PreferencesStore& preferences = ZQ2::RegistryBase::Defaults();
+        preferences.SetString("", ZQ2::PROP_FULLSCREEN, "true");
+        preferences.SetString("", ZQ2::PROP_SHUTDOWN_CORRECT, "true");
+        ASSERT_TRUE(preferences.Save());
+        AppHarness game(1234);
+        ASSERT_TRUE(game.Started());
+        const ZQ2::GameWindow* window = ZQ2::GameWindow::g_Instance;
+        ASSERT_NE(window, nullptr);
+        EXPECT_FALSE(window->IsFullscreen());
+        const ZQ2::RectangleI bounds = window->GetCurrentClientBounds();
+        EXPECT_EQ(bounds.width, 800);
+        EXPECT_EQ(bounds.height, 600);
+    }
+    ZQ2::RegistryBase::ForgetDefaults();
 }
 
 TEST_F(Play, TheFirstDayWalksItsStatesInTheRealGame) {

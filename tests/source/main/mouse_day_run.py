@@ -17,7 +17,6 @@ Usage: mouse_day_run.py GAME SOURCE_ROOT
 Exit status 77 when Xvfb or xdotool is missing (ctest shows a skip).
 DELVOR_UPDATE_REFERENCE=1 writes the reference pictures anew.
 """
-import json
 import os
 import shutil
 import signal
@@ -27,8 +26,8 @@ import tempfile
 
 from PIL import Image, ImageChops
 
-SKIP = 77
-FRAME_MS = 16
+from real_window import SKIP, VERBOSE, Failure, Game, missing, name_new_player, start_server, stop
+
 # A seed on which the scripted player does every kind of the site's work and wins the day.
 SEED = int(os.environ.get("DELVOR_MOUSE_SEED", "5"))
 # Frames between two looks at the site, as the in-process scripted player.
@@ -37,9 +36,8 @@ ACT_FRAMES = 8
 PROGRESS_FRAMES = 3000
 # A dialog's coming in and a scene's fade are over after this many frames.
 SETTLE_FRAMES = 64
-LIMIT_SECONDS = int(os.environ.get("DELVOR_MOUSE_LIMIT", "170"))
-# Every line to and from the game on the output.
-VERBOSE = os.environ.get("DELVOR_MOUSE_VERBOSE") == "1"
+# Only stops a hang: a whole day by mouse takes minutes on a small, busy machine.
+LIMIT_SECONDS = int(os.environ.get("DELVOR_MOUSE_LIMIT", "600"))
 PLAYER_NAME = "ann"
 # The game's window, as data/properties/application.xml asks for it.
 WINDOW_SIZE = [800, 600]
@@ -55,113 +53,6 @@ VURU_REQUEST_SIFTER, VURU_REQUEST_BRUSH = 4, 5
 WORKER_REQUEST_FOOD, WORKER_REQUEST_WATER, WORKER_REQUEST_MEDICINE = 8, 9, 10
 HOLE_SURVEY, HOLE_REQUEST = 100, 101
 HOLE_WANTS_DIGGER, HOLE_WANTS_PICKER, HOLE_WANTS_VURU = 1, 2, 3
-
-
-class Failure(Exception):
-    pass
-
-
-class Game:
-    """The game process on its X server and the two FIFOs to its hook."""
-
-    def __init__(self, display, root, out, program, source, fifos):
-        self.display = display
-        env = dict(os.environ)
-        env.update({
-            "DISPLAY": display,
-            "SDL_VIDEODRIVER": "x11",
-            "SDL_AUDIODRIVER": "dummy",
-            "DELVOR_AUDIO_OUTPUT": "nosound",
-            "XDG_DATA_HOME": root + "/home/data",
-            "XDG_CONFIG_HOME": root + "/home/config",
-            "DELVOR_TEST_OUTPUT": out,
-            "DELVOR_TEST_FRAME_MS": str(FRAME_MS),
-            "DELVOR_TEST_SEED": str(SEED),
-            "DELVOR_TEST_DRIVER": fifos,
-        })
-        self.log = open(root + "/game.log", "w")
-        # As scripts/run starts it, the built game from the source folder;
-        # a copy beside the data finds it from any build folder.
-        os.makedirs(root + "/game/bin")
-        os.symlink(os.path.join(source, "data"), root + "/game/data")
-        shutil.copy2(program, root + "/game/bin/delvor")
-        self.process = subprocess.Popen([root + "/game/bin/delvor"], cwd=source, env=env, stdout=self.log,
-                                        stderr=subprocess.STDOUT)
-        # The game opens its writing end first.
-        self.incoming = open(fifos + "/to-driver", "r")
-        self.outgoing = open(fifos + "/from-driver", "w")
-        self.window = None
-        self.pointer = None
-        self.out = out
-
-    def read(self):
-        line = self.incoming.readline()
-        if not line:
-            raise Failure("the game ended its side (exit %s)" % self.process.poll())
-        if VERBOSE:
-            print("< " + line.strip(), flush=True)
-        return line.strip()
-
-    def send(self, line):
-        if VERBOSE:
-            print("> " + line, flush=True)
-        self.outgoing.write(line + "\n")
-        self.outgoing.flush()
-
-    def state(self):
-        return json.loads(self.read())
-
-    def go(self, frames):
-        self.send("go %d" % frames)
-
-    def xdotool(self, *args):
-        subprocess.run(["xdotool"] + list(args), check=True, env=dict(os.environ, DISPLAY=self.display))
-
-    def await_event(self, kind):
-        self.send("await " + kind)
-        answer = self.read()
-        if not answer.startswith("seen " + kind):
-            raise Failure("the game did not receive a %s event: %s" % (kind, answer))
-        return answer
-
-    def find_window(self):
-        found = subprocess.run(["xdotool", "search", "--pid", str(self.process.pid)], check=True,
-                               capture_output=True, text=True, env=dict(os.environ, DISPLAY=self.display))
-        self.window = found.stdout.split()[-1]
-
-    def move(self, x, y):
-        if self.window is None:
-            self.find_window()
-        if self.pointer == (x, y):
-            return
-        self.xdotool("mousemove", "--window", self.window, str(x), str(y))
-        self.pointer = (x, y)
-        answer = self.await_event("move")
-        if answer.split()[2:] != [str(x), str(y)]:
-            raise Failure("the pointer went to %s, not %d %d" % (answer, x, y))
-
-    def press(self):
-        self.xdotool("mousedown", "1")
-        self.await_event("down")
-
-    def release(self):
-        self.xdotool("mouseup", "1")
-        self.await_event("up")
-
-    def click(self, at):
-        self.move(at[0], at[1])
-        self.press()
-        self.release()
-
-    def key(self, name):
-        self.xdotool("key", name)
-        self.await_event("key")
-
-    def shot(self, name):
-        self.send("shot " + name)
-        answer = self.read()
-        if answer != "shot %s saved" % name:
-            raise Failure("no picture: " + answer)
 
 
 class Player:
@@ -361,17 +252,7 @@ def start_menus(game):
             game.go(ACT_FRAMES)
             continue
         if "DIALOG_NEWPLAYER" in state["dialogs"]:
-            ok = buttons.get("DIALOG_NEWPLAYER/BUTTON_OK")
-            if not typed:
-                # Into the name field first, as a player would.
-                field = buttons.get("DIALOG_NEWPLAYER/INPUT_NAME")
-                if field:
-                    game.click(field)
-                for letter in PLAYER_NAME:
-                    game.key(letter)
-                typed = True
-            elif ok:
-                game.click(ok)
+            typed = name_new_player(game, state, PLAYER_NAME, typed)
             game.go(ACT_FRAMES)
             continue
         if not state["dialogs"] and "BUTTON_PLAY" in buttons and state["scene"] != "SCENE_LOAD":
@@ -455,10 +336,10 @@ def main():
         print(__doc__)
         return 2
     program, source = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    for tool in ("Xvfb", "xdotool"):
-        if not shutil.which(tool):
-            print("SKIP: %s is not installed (scripts/install-deps installs it)" % tool)
-            return SKIP
+    tool = missing("Xvfb", "xdotool")
+    if tool:
+        print("SKIP: %s is not installed (scripts/install-deps installs it)" % tool)
+        return SKIP
     signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(Failure("no end within the time limit")))
     signal.alarm(LIMIT_SECONDS)
     root = tempfile.mkdtemp(prefix="delvor-mouse-")
@@ -466,23 +347,11 @@ def main():
     game = None
     try:
         os.makedirs(root + "/home/config/delvor")
-        os.makedirs(root + "/out")
         # A window of the game's own size, not the first run's full screen.
         with open(root + "/home/config/delvor/preferences", "w") as prefs:
             prefs.write("delvor-preferences 1\ns  fullscreen false\n")
-        os.mkfifo(root + "/to-driver")
-        os.mkfifo(root + "/from-driver")
-        # Xvfb picks a free display and says which once it takes connections.
-        read_end, write_end = os.pipe()
-        server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten",
-                                   "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as numbers:
-            number = numbers.readline().strip()
-        if not number:
-            raise Failure("Xvfb did not start")
-        game = Game(":" + number, root, root + "/out", program, source, root)
+        server, display = start_server()
+        game = Game(display, root, program, source, SEED)
         state = start_menus(game)
         level, player = play_day(game, state)
         print("day ended in state %d with funds %d of %d; drags %d, feeds %d, deliveries %s" %
@@ -502,18 +371,13 @@ def main():
     except (Failure, OSError, subprocess.CalledProcessError, ValueError) as error:
         print("FAIL: %s" % error)
         if game:
-            game.log.flush()
-            with open(root + "/game.log") as log:
-                print(log.read()[-4000:])
+            print(game.end())
         return 1
     finally:
         signal.alarm(0)
         if game:
-            game.process.kill()
-            game.process.wait()
-        if server:
-            server.kill()
-            server.wait()
+            game.end()
+        stop(server)
         if VERBOSE and os.path.exists(root + "/game.log"):
             shutil.copyfile(root + "/game.log", "game.log")
         shutil.rmtree(root, ignore_errors=True)

@@ -14,6 +14,7 @@
 
 #include "engine/core/Platform.h"
 #include "engine/core/Random.h"
+#include "engine/framework/GameWindow.h"
 #include "engine/framework/SettingsManager.h"
 #include "engine/io/GameSettings.h"
 #include "engine/io/PlayerManager.h"
@@ -168,6 +169,7 @@ struct MoreGamesCase {
     const char* name;
     std::vector<std::pair<const char*, const char*>> keys;  // name, then text of a boolean or string
     std::string address;
+    bool browserOpens = true;
 };
 
 // The addresses the game hands to the browser, which is never started.
@@ -175,29 +177,43 @@ struct RecordedBrowser {
     RecordedBrowser() {
         platform::BrowserLauncher::SetLauncher([this](const std::string& address) {
             m_Opened.push_back(address);
-            return true;
+            return m_bOpens;
         });
     }
     ~RecordedBrowser() { platform::BrowserLauncher::SetLauncher(nullptr); }
     RecordedBrowser(const RecordedBrowser&) = delete;
     RecordedBrowser& operator=(const RecordedBrowser&) = delete;
     std::vector<std::string> m_Opened;
+    bool m_bOpens = true;
+};
+
+// The game's window (SDL's offscreen one) for the length of a test.
+struct MenuWindow {
+    MenuWindow() { GameWindow::CreateInstance("Delvor menu", 800, 600, false, true, 0, nullptr); }
+    ~MenuWindow() { GameWindow::RemoveInstance(); }
+    MenuWindow(const MenuWindow&) = delete;
+    MenuWindow& operator=(const MenuWindow&) = delete;
 };
 
 }  // namespace
 
 TEST_F(MainMenu, MoreGamesLeavesFullScreenAndOpensItsPageInTheBrowser) {
     RecordedBrowser browser;
+    const MenuWindow window;
+    ASSERT_NE(GameWindow::g_Instance, nullptr);
     const std::vector<MoreGamesCase> cases = {
         {"the game's page by default", {}, DelvorGameSettings::DEFAULT_VISIT_URL},
         {"the game's page as the preferences set it", {{"VISITURL", "https://example.org/ours"}},
          "https://example.org/ours"},
         {"an engine address set wins", {{"moregamesurl", "https://example.org/more"}}, "https://example.org/more"},
+        {"no browser to open it", {}, DelvorGameSettings::DEFAULT_VISIT_URL, false},
         {"the game's link switch", {{"SHOWLINK", "false"}}, ""},
         {"the engine's switch", {{"showmoregames", "false"}}, ""},
     };
     for (const MoreGamesCase& c : cases) {
         SCOPED_TRACE(c.name);
+        browser.m_bOpens = c.browserOpens;
+        GameWindow::g_Instance->SetFullscreenTo(true);
         SettingsManager::ReleaseInstance();
         SettingsManager::CreateInstance(new DelvorGameSettings);
         SmartPtr<PropertyNode> keys(new PropertyNode("settings"));
@@ -220,10 +236,16 @@ TEST_F(MainMenu, MoreGamesLeavesFullScreenAndOpensItsPageInTheBrowser) {
         if (c.address.empty()) {
             EXPECT_TRUE(browser.m_Opened.empty());
             EXPECT_TRUE(settings->IsFullscreen());
+            EXPECT_TRUE(GameWindow::g_Instance->IsFullscreen());
             continue;
         }
         EXPECT_EQ(browser.m_Opened, std::vector<std::string>{c.address});
         EXPECT_FALSE(settings->IsFullscreen());
+        // The window itself, not only its flag, is back at the game's size.
+        EXPECT_FALSE(GameWindow::g_Instance->IsFullscreen());
+        const RectangleI bounds = GameWindow::g_Instance->GetCurrentClientBounds();
+        EXPECT_EQ(bounds.width, 800);
+        EXPECT_EQ(bounds.height, 600);
     }
 }
 

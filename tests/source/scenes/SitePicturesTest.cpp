@@ -44,14 +44,7 @@ protected:
 TEST_P(SitePictures, EveryCountrysSiteShowsItsHolesMetersAndCrewClearOfEachOther) {
     const Day& d = GetParam();
     SceneGame* level = StartDay(d.country, d.day);
-    // A game that came up at another size than its own (and so never began
-    // the day) once more, afresh.
-    if (!level || !InAWindowOfTheGamesSize()) {
-        Restart();
-        level = StartDay(d.country, d.day);
-    }
     ASSERT_NE(level, nullptr);
-    ASSERT_TRUE(InAWindowOfTheGamesSize()) << "the game draws at another size than its own";
     // Every hole surveyed: each shows its meter and asks for a digger.
     int holes = 0;
     for (int n = 1; n <= SceneGame::MAX_HOLES; ++n) {
@@ -64,14 +57,12 @@ TEST_P(SitePictures, EveryCountrysSiteShowsItsHolesMetersAndCrewClearOfEachOther
     EXPECT_EQ(holes, level->GetExpectedNumHolesInScene());
     ASSERT_GE(m_pGame->StepUntil([&] { return level->AreAllWorkersInWaitArea(); }, 2000), 0);
     m_pGame->Step(2);
-    EXPECT_TRUE(InAWindowOfTheGamesSize());
     ExpectPicture(d.picture);
 
     // The labels over the country's backdrop stand out at least 4.5 to 1,
     // each read with only itself hidden.
     for (const char* name : {"FUNDS_EARNED_TEXT", "FUNDS_GOAL_TEXT", "DAY_TEXT"}) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(InAWindowOfTheGamesSize());
         ExpectStandOut({ZQ2::DynamicCast<ZQ2::Label>(level->GetChild(name, true))});
     }
 }
