@@ -5,7 +5,6 @@
 // text that its font or its dialog cannot show, a button whose label runs
 // past its face, or a column of the high-score table without a heading.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -57,6 +56,7 @@
 #include "source/scenes/SceneGame.h"
 #include "source/scenes/SceneStory.h"
 #include "source/utils/TextFormat.h"
+#include "tests/source/DataManifest.h"
 #include "tests/source/DecodedSound.h"
 #include "tests/source/main/GameDataNames.h"
 
@@ -167,12 +167,7 @@ const char* TypeName(gamedata::Type type) {
 class GameData : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char folder[4096] = {};
-        s_strPreviousFolder = getcwd(folder, sizeof folder) ? folder : "";
-        ASSERT_EQ(chdir(DELVOR_GAME_DATA_DIR), 0) << DELVOR_GAME_DATA_DIR;
-        FileArchive::CreateInstance("", ARCHIVE_FILE);
-        BasicProperties::CreateInstance();
-        DataManager::CreateInstance();
+        gametest::EnterDataFolder();
         SoundManager::CreateInstance(0, 44100, 32);
         ResourceManager::CreateInstance();
         s_spManifest = LoadStore(gamedata::kManifest);
@@ -187,12 +182,7 @@ protected:
         s_spManifest = nullptr;
         ResourceManager::RemoveInstance();
         SoundManager::ReleaseInstance();
-        DataManager::ReleaseInstance();
-        BasicProperties::ReleaseInstance();
-        FileArchive::ReleaseInstance();
-        if (!s_strPreviousFolder.empty()) {
-            EXPECT_EQ(chdir(s_strPreviousFolder.c_str()), 0);
-        }
+        gametest::LeaveDataFolder();
     }
 
     static void ReadCommand(PropertyNode* command) {
@@ -282,7 +272,6 @@ protected:
         return texts;
     }
 
-    static inline std::string s_strPreviousFolder;
     static inline SmartPtr<PropertyStore> s_spManifest;
     static inline std::vector<std::string> s_DataFiles;
 };

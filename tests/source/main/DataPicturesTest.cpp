@@ -4,7 +4,6 @@
 // help page that does not show what it explains, one picture serving
 // several vignette pages.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -36,24 +35,14 @@ namespace {
 class DataPictures : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char folder[4096] = {};
-        s_strPreviousFolder = getcwd(folder, sizeof folder) ? folder : "";
-        ASSERT_EQ(chdir(DELVOR_GAME_DATA_DIR), 0) << DELVOR_GAME_DATA_DIR;
-        FileArchive::CreateInstance("", ARCHIVE_FILE);
-        BasicProperties::CreateInstance();
-        DataManager::CreateInstance();
+        gametest::EnterDataFolder();
         ResourceManager::CreateInstance();
         gametest::ReadManifest();
     }
 
     static void TearDownTestSuite() {
         ResourceManager::RemoveInstance();
-        DataManager::ReleaseInstance();
-        BasicProperties::ReleaseInstance();
-        FileArchive::ReleaseInstance();
-        if (!s_strPreviousFolder.empty()) {
-            EXPECT_EQ(chdir(s_strPreviousFolder.c_str()), 0);
-        }
+        gametest::LeaveDataFolder();
     }
 
     // The loaded picture, or null with a failure that names it.
@@ -132,7 +121,6 @@ protected:
                     visit(x, y);
     }
 
-    static inline std::string s_strPreviousFolder;
 };
 
 }  // namespace
