@@ -151,6 +151,9 @@ TEST_F(Play, TheFirstDayWalksItsStatesInTheRealGame) {
     EXPECT_FALSE(level->IsGamePaused());
 
     // Time-up exactly at "total_seconds" (150 s), counted from the running clock.
+    // Nothing from here on looks at the picture: the day's thousands of
+    // frames are stepped without drawing them.
+    game.SetDrawing(false);
     level->AddPointsByType(16, false);
     const int before = level->GetClock()->GetElapsedTime();
     const int frames = stepUntil(SceneGame::STATE_TIME_UP, 20000);

@@ -63,6 +63,9 @@ protected:
         gametest::ResetPlayPosition();
         auto* level = ZQ2::DynamicCast<SceneGame>(ZQ2::SceneManager::g_Instance->CreateScene("LEVEL1_1"));
         DelvorMain::StartScene("LEVEL1_1");
+        // The lessons are followed through the scene's nodes, never its
+        // picture: the day is stepped without drawing it.
+        game.SetDrawing(false);
         return level;
     }
 
@@ -670,7 +673,6 @@ TEST_P(TutorialSlowReader, ReadingEveryNoteFirstLeadsToTheClosingNoteAndTheDaysE
     AppHarness game(GetParam());
     SceneGame* level = StartLessons(game);
     ASSERT_NE(level, nullptr);
-    game.SetDrawing(false);
 
     SlowReader reader(game, level, GetParam());
     ASSERT_TRUE(reader.FollowLessons()) << reader.Stuck();
