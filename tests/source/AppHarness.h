@@ -67,6 +67,7 @@ private:
 class AppHarness {
 public:
     static constexpr int FRAME_MS = 16;
+    static constexpr int LOADING_DRAW_EVERY = 8;
 
     explicit AppHarness(unsigned seed = 1234, const std::string& dataFolder = DELVOR_GAME_DATA_DIR)
         : m_sOldFolder(std::filesystem::current_path()) {
@@ -139,6 +140,10 @@ public:
         if (ZQ2::iTask* render = ZQ2::TaskManager::g_Instance->FindTask(ZQ2::TaskRender::rtti))
             render->SetActive(on);
     }
+    bool IsDrawing() const {
+        const ZQ2::iTask* render = ZQ2::TaskManager::g_Instance->FindTask(ZQ2::TaskRender::rtti);
+        return render && render->IsActive();
+    }
     // Frames until done answers true; the number of frames, or -1 when the
     // budget ran out first.
     int StepUntil(const std::function<bool()>& done, int maxFrames) {
@@ -150,9 +155,20 @@ public:
         return -1;
     }
     // The resource loader runs on its own thread: frames are stepped while
-    // it works, and the budget of frames is the only limit.
+    // it works, and the budget of frames is the only limit. Only one frame
+    // in LOADING_DRAW_EVERY is drawn: drawing every one, flat out, took the
+    // processor from the loader and most of a start's time.
     bool StepUntilLoaded(int maxFrames) {
-        return StepUntil([] { return ZQ2::ResourceManager::g_Instance->IsComplete(); }, maxFrames) >= 0;
+        const bool drawing = IsDrawing();
+        for (int i = 0; i < maxFrames; ++i) {
+            SetDrawing(false);
+            Step(LOADING_DRAW_EVERY - 1);
+            SetDrawing(drawing);
+            Step(1);
+            if (ZQ2::ResourceManager::g_Instance->IsComplete())
+                return true;
+        }
+        return false;
     }
 
     ZQ2::Scene* CurrentScene() const {
