@@ -394,11 +394,13 @@ TEST_F(GameData, TextsAndConstantsAreThereWithTheirTypes) {
             EXPECT_FALSE(BasicProperties::GetString(key).empty()) << key;
         }
     }
+    std::vector<SmartPtr<PropertyStore>> stores;
+    for (const std::string& file : s_DataFiles)
+        stores.push_back(LoadStore(file));
     for (const gamedata::Constant& c : gamedata::kConstants) {
         // The last data file that holds it decides, as in the game.
         SmartPtr<AbstractProperty> found;
-        for (const std::string& file : s_DataFiles) {
-            SmartPtr<PropertyStore> store = LoadStore(file);
+        for (const SmartPtr<PropertyStore>& store : stores) {
             if (AbstractProperty* value = store->GetProperty(c.name))
                 found = value;
         }
