@@ -192,4 +192,11 @@ TEST_P(DayRunSeeds, TheDayEndsWithoutAStall) {
     EXPECT_TRUE(endStage.m_bEveryoneHome);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, DayRunSeeds, ::testing::Values(1u, 2u, 3u, 5u, 8u, 13u, 21u, 34u, 55u, 89u));
+// A day takes several times longer under the sanitizers: they play the
+// first seeds only.
+#ifdef DELVOR_SANITIZED
+constexpr unsigned kDaySeeds[] = {1, 2, 3, 5};
+#else
+constexpr unsigned kDaySeeds[] = {1, 2, 3, 5, 8, 13, 21, 34, 55, 89};
+#endif
+INSTANTIATE_TEST_SUITE_P(Seeds, DayRunSeeds, ::testing::ValuesIn(kDaySeeds));
