@@ -154,6 +154,16 @@ public:
         }
         return -1;
     }
+    // Frames until the named scene is the current one, drawn from then on
+    // only: a test looks at the scene it waits for, not at the splash and
+    // the fades on the way, whose software drawing took most of a start.
+    int StepUntilScene(const std::string& name, int maxFrames) {
+        const bool drawing = IsDrawing();
+        SetDrawing(false);
+        const int frames = StepUntil([&] { return CurrentSceneName() == name; }, maxFrames);
+        SetDrawing(drawing);
+        return frames;
+    }
     // The resource loader runs on its own thread: frames are stepped while
     // it works, and the budget of frames is the only limit. Only one frame
     // in LOADING_DRAW_EVERY is drawn: drawing every one, flat out, took the

@@ -65,7 +65,7 @@ public:
     bool ReachMenu() {
         m_Game.SetDrawing(false);
         return m_Game.Started() && m_Game.StepUntilLoaded(START_FRAMES) &&
-               m_Game.StepUntil([&] { return m_Game.CurrentSceneName() == "SCENE_SELECTION"; }, START_FRAMES) >= 0;
+               m_Game.StepUntilScene("SCENE_SELECTION", START_FRAMES) >= 0;
     }
 
     // No state of a day, nor any other scene, lasts this long in a game
@@ -123,7 +123,7 @@ public:
         if (!end || m_Game.StepUntil([&] { return end->IsInputListenerActive(); }, 600) < 0 ||
             !ClickOn(end->GetComponent("BUTTON_MAINMENU")))
             return false;
-        return m_Game.StepUntil([&] { return m_Game.CurrentSceneName() == "SCENE_SELECTION"; }, 2000) >= 0;
+        return m_Game.StepUntilScene("SCENE_SELECTION", 2000) >= 0;
     }
 
     // From the trophy room back to the main menu by its OK.
@@ -131,7 +131,7 @@ public:
         auto* room = ZQ2::DynamicCast<SceneTrophy>(m_Game.CurrentScene());
         if (!room || !ClickOn(room->GetComponent("BUTTON_OK")))
             return false;
-        return m_Game.StepUntil([&] { return m_Game.CurrentSceneName() == "SCENE_SELECTION"; }, 600) >= 0;
+        return m_Game.StepUntilScene("SCENE_SELECTION", 600) >= 0;
     }
 
     const std::vector<DayPlay>& Days() const { return m_Days; }

@@ -31,7 +31,7 @@ public:
     DialogMiniGame* Open(bool pastGoal = false) {
         if (!m_Game.Started() || !m_Game.StepUntilLoaded(START_FRAMES))
             return nullptr;
-        if (m_Game.StepUntil([&] { return m_Game.CurrentSceneName() == "SCENE_SELECTION"; }, START_FRAMES) < 0)
+        if (m_Game.StepUntilScene("SCENE_SELECTION", START_FRAMES) < 0)
             return nullptr;
         gametest::SeenEveryTutorial(
                 ZQ2::DynamicCast<DelvorPlayer>(ZQ2::PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Ann"))));

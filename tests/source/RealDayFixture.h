@@ -49,7 +49,7 @@ protected:
     bool ReachSelection() {
         if (!m_pGame->Started() || !m_pGame->StepUntilLoaded(START_FRAMES))
             return false;
-        if (m_pGame->StepUntil([&] { return m_pGame->CurrentSceneName() == "SCENE_SELECTION"; }, START_FRAMES) < 0)
+        if (m_pGame->StepUntilScene("SCENE_SELECTION", START_FRAMES) < 0)
             return false;
         return ExpectWindowOfTheGamesSize();
     }

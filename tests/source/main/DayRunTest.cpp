@@ -37,7 +37,7 @@ constexpr int START_FRAMES = 20000;
 SceneGame* EnterFirstDay(AppHarness& game) {
     if (!game.Started() || !game.StepUntilLoaded(START_FRAMES))
         return nullptr;
-    if (game.StepUntil([&] { return game.CurrentSceneName() == "SCENE_SELECTION"; }, START_FRAMES) < 0)
+    if (game.StepUntilScene("SCENE_SELECTION", START_FRAMES) < 0)
         return nullptr;
     gametest::SeenEveryTutorial(
             ZQ2::DynamicCast<DelvorPlayer>(ZQ2::PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Ann"))));
@@ -136,7 +136,7 @@ TEST_F(DayRun, TheScriptedPlayerWinsTheFirstDay) {
 SceneGame* EnterVillainDay(AppHarness& game) {
     if (!game.Started() || !game.StepUntilLoaded(START_FRAMES))
         return nullptr;
-    if (game.StepUntil([&] { return game.CurrentSceneName() == "SCENE_SELECTION"; }, START_FRAMES) < 0)
+    if (game.StepUntilScene("SCENE_SELECTION", START_FRAMES) < 0)
         return nullptr;
     const villainday::Levers levers = {
         {"vuvivedod_chance_steal_item", 0},   {"vuvivedod_chance_steal_artifact", 3},

@@ -63,7 +63,7 @@ SceneGame* EnterFirstDay(AppHarness& game) {
     if (!game.Started() || !game.StepUntilLoaded(START_FRAMES))
         return nullptr;
     // The loading scene hands over to the main menu by itself.
-    if (game.StepUntil([&] { return game.CurrentSceneName() == "SCENE_SELECTION"; }, START_FRAMES) < 0)
+    if (game.StepUntilScene("SCENE_SELECTION", START_FRAMES) < 0)
         return nullptr;
     ZQ2::PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Ann"));
     // As the map's Play does: the level scene is made from its node on demand.
@@ -208,6 +208,7 @@ TEST_F(Play, AWonDayLeadsThroughTheMapToTheNextDayAndItsShop) {
     AppHarness game(1234);
     SceneGame* first = EnterFirstDay(game);
     ASSERT_NE(first, nullptr);
+    game.SetDrawing(false);
     auto stepUntil = [&](SceneGame* level, int state, int maxFrames) {
         return game.StepUntil([&] { return level->GetGameState() == state; }, maxFrames);
     };

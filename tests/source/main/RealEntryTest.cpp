@@ -48,7 +48,7 @@ TEST_F(RealEntry, HolesOfALevelEnteredThroughATransitionHaveTheirDepth) {
     AppHarness game;
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(game.StepUntilLoaded(START_FRAMES));
-    ASSERT_GE(game.StepUntil([&] { return game.CurrentSceneName() == "SCENE_SELECTION"; }, START_FRAMES), 0);
+    ASSERT_GE(game.StepUntilScene("SCENE_SELECTION", START_FRAMES), 0);
     ZQ2::PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Ann"));
     auto* level = ZQ2::DynamicCast<SceneGame>(ZQ2::SceneManager::g_Instance->CreateScene("LEVEL1_1"));
     ASSERT_NE(level, nullptr);

@@ -54,7 +54,7 @@ protected:
     SceneGame* EnterRunningFirstDay() {
         AppHarness& game = *m_pGame;
         if (!game.Started() || !game.StepUntilLoaded(START_FRAMES) ||
-            game.StepUntil([&] { return game.CurrentSceneName() == "SCENE_SELECTION"; }, START_FRAMES) < 0)
+            game.StepUntilScene("SCENE_SELECTION", START_FRAMES) < 0)
             return nullptr;
         // A player of this test's own, whatever others saved before it.
         ZQ2::PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Notes"));

@@ -56,7 +56,7 @@ protected:
     SceneGame* EnterFirstDay(AppHarness& game, const char* name = "Ann") {
         if (!game.Started() || !game.StepUntilLoaded(START_FRAMES))
             return nullptr;
-        if (game.StepUntil([&] { return game.CurrentSceneName() == "SCENE_SELECTION"; }, START_FRAMES) < 0)
+        if (game.StepUntilScene("SCENE_SELECTION", START_FRAMES) < 0)
             return nullptr;
         if (name)
             ZQ2::PlayerManager::g_Instance->AddPlayer(new DelvorPlayer(name));

@@ -39,7 +39,7 @@ protected:
 // Started and loaded up to the main menu.
 bool ReachMenu(AppHarness& game) {
     return game.Started() && game.StepUntilLoaded(START_FRAMES) &&
-           game.StepUntil([&] { return game.CurrentSceneName() == "SCENE_SELECTION"; }, START_FRAMES) >= 0;
+           game.StepUntilScene("SCENE_SELECTION", START_FRAMES) >= 0;
 }
 
 // The player chosen as the menus choose one.

@@ -45,7 +45,7 @@ TEST_F(LevelVisits, EnteringAndLeavingADayHoldsNoMoreEachTime) {
     AppHarness game(2026u);
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(game.StepUntilLoaded(START_FRAMES));
-    ASSERT_GE(game.StepUntil([&] { return game.CurrentSceneName() == "SCENE_SELECTION"; }, START_FRAMES), 0);
+    ASSERT_GE(game.StepUntilScene("SCENE_SELECTION", START_FRAMES), 0);
     ZQ2::SceneManager* scenes = ZQ2::SceneManager::g_Instance;
     const std::string name = "LEVEL1_2";
     size_t nodesAfterFirst = 0;
