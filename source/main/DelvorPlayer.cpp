@@ -77,21 +77,34 @@ bool BoolOf(const PropertyNode* node, const std::string& name) { return node->Ge
 bool InRange(int value, int count) { return value >= 0 && value < count; }
 
 // A damaged or edited file must not steer the game where it never goes: a
-// saved number outside its range is taken as absent, with a line in the log.
+// saved number outside its range is dropped, with a line in the log.
 void ReportOutOfRange(const PropertyNode* node, const std::string& name, int value) {
-    Platform::OutputDebugStringFormat("player profile: %s of %s is %d, out of its range; read as absent\n",
+    Platform::OutputDebugStringFormat("player profile: %s of %s is %d, out of its range; read as its default\n",
                                       name.c_str(), node->GetName().c_str(), value);
 }
 
-// The saved number from low to high, or what an absent one reads as: 0.
-int RangedInt(const PropertyNode* node, const std::string& name, int low, int high) {
+// The saved number from low to high. An absent one reads as 0, as any
+// missing value; one out of its range reads as the field's default, what
+// the field holds when the file has no record of it at all (0 for most):
+// 0 itself is a real value for some fields, an expert goal any total beats
+// or an unlocked day.
+int RangedInt(const PropertyNode* node, const std::string& name, int low, int high, int fieldDefault = 0) {
     if (!node->HasProperty(name))
         return 0;
     const int value = IntOf(node, name);
     if (value >= low && value <= high)
         return value;
     ReportOutOfRange(node, name, value);
-    return 0;
+    return fieldDefault;
+}
+
+// What a level holds while the file has no record of it: locked, except the
+// first day, which is always open.
+DelvorPlayer::LevelInformation UnsavedLevel(int country, int day) {
+    DelvorPlayer::LevelInformation level;
+    if (country == 1 && day == 1)
+        level.iMoneyTotal = 0;
+    return level;
 }
 
 // A saved card is no card or a value a deal makes.
@@ -201,11 +214,10 @@ void DelvorPlayer::SetMiniGameCardValue(int column, int row, int value, int coun
 // ---- defaults
 
 void DelvorPlayer::InitLevelInfo() {
-    for (auto& country : m_Levels) {
-        for (auto& level : country)
-            level = LevelInformation();
+    for (int country = 1; country <= COUNTRY_COUNT; ++country) {
+        for (int day = 1; day <= DAY_COUNT; ++day)
+            m_Levels[country - 1][day - 1] = UnsavedLevel(country, day);
     }
-    m_Levels[0][0].iMoneyTotal = 0;
 }
 
 void DelvorPlayer::InitUpgradeInfo() {
@@ -431,10 +443,11 @@ void DelvorPlayer::LoadLevels(const PropertyNode& root) {
             const PropertyNode* node = FindNode(root, LevelName(country, day));
             if (!node)
                 return;
+            const LevelInformation unsaved = UnsavedLevel(country, day);
             LevelInformation& level = Level(country, day);
-            level.iMoneyTotal = RangedInt(node, "total", LOCKED, MAX_LEVEL_COUNT);
-            level.iExpert = RangedInt(node, "expert", 0, MAX_LEVEL_COUNT);
-            level.iArtifacts = RangedInt(node, "artifacts", 0, MAX_LEVEL_COUNT);
+            level.iMoneyTotal = RangedInt(node, "total", LOCKED, MAX_LEVEL_COUNT, unsaved.iMoneyTotal);
+            level.iExpert = RangedInt(node, "expert", 0, MAX_LEVEL_COUNT, unsaved.iExpert);
+            level.iArtifacts = RangedInt(node, "artifacts", 0, MAX_LEVEL_COUNT, unsaved.iArtifacts);
         }
     }
 }

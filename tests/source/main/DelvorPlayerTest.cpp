@@ -332,6 +332,7 @@ void WriteSaveWith(const std::string& nodeName, const std::string& key, const st
             node->InsertProperty(new PropertyValue(k, std::string("Integer"), v));
     };
     add("LEVEL1_1", {{"total", "100"}, {"expert", "50"}, {"artifacts", "3"}});
+    add("LEVEL1_2", {{"total", "0"}, {"expert", "10000"}, {"artifacts", "0"}});
     add("Upgrade1", {{"achieved_country", "1"}, {"achieved_day", "2"}});
     store.GetNode("Upgrade1")->InsertProperty(new PropertyValue("upgrade_id", std::string("String"), "SHOVEL"));
     add("MG_GREECE", {{"Card0_0", "3"}});
@@ -342,12 +343,16 @@ void WriteSaveWith(const std::string& nodeName, const std::string& key, const st
 
 }  // namespace
 
-// A save's numbers outside their ranges read as if they were absent, each
-// with a line in the log; numbers at the ends of their ranges read as saved.
-TEST_F(SaveGame, NumbersOutsideTheirRangesReadAsAbsent) {
+// A save's numbers outside their ranges read as their fields' defaults, as
+// for a level or record the file does not hold, each with a line in the
+// log; numbers at the ends of their ranges read as saved. A damaged total
+// unlocks no day, a damaged expert goal grants no expert result.
+TEST_F(SaveGame, NumbersOutsideTheirRangesReadAsTheirFieldsDefaults) {
     using Read = int (*)(const DelvorPlayer&);
     const Read total = [](const DelvorPlayer& p) { return p.GetMoneyTotal(1, 1); };
+    const Read nextTotal = [](const DelvorPlayer& p) { return p.GetMoneyTotal(1, 2); };
     const Read expert = [](const DelvorPlayer& p) { return p.GetExpertLevel(1, 1); };
+    const Read expertResult = [](const DelvorPlayer& p) { return p.IsExpertAtLevel(1, 1) ? 1 : 0; };
     const Read artifacts = [](const DelvorPlayer& p) { return p.GetArtifactsFound(1, 1); };
     const Read country = [](const DelvorPlayer& p) { return p.GetCountryAchieved(0); };
     const Read day = [](const DelvorPlayer& p) { return p.GetDayAchieved(0); };
@@ -363,10 +368,16 @@ TEST_F(SaveGame, NumbersOutsideTheirRangesReadAsAbsent) {
         bool logged;
     };
     const Case cases[] = {
-        {"LEVEL1_1", "total", "-2", total, 0, true},
+        {"LEVEL1_2", "total", "-2", nextTotal, DelvorPlayer::LOCKED, true},
+        {"LEVEL1_2", "total", "99999999999", nextTotal, DelvorPlayer::LOCKED, true},
+        {"LEVEL1_1", "total", "-2", total, 0, true},  // the first day is always open
         {"LEVEL1_1", "total", "99999999999", total, 0, true},
         {"LEVEL1_1", "total", "-1", total, -1, false},
-        {"LEVEL1_1", "expert", "-1", expert, 0, true},
+        {"LEVEL1_1", "expert", "-1", expert, DelvorPlayer::DEFAULT_EXPERT, true},
+        {"LEVEL1_1", "expert", "-1", expertResult, 0, true},
+        {"LEVEL1_1", "expert", std::to_string(DelvorPlayer::MAX_LEVEL_COUNT + 1), expert,
+         DelvorPlayer::DEFAULT_EXPERT, true},
+        {"LEVEL1_1", "expert", "0", expert, 0, false},
         {"LEVEL1_1", "artifacts", "-5", artifacts, 0, true},
         {"LEVEL1_1", "artifacts", std::to_string(DelvorPlayer::MAX_LEVEL_COUNT + 1), artifacts, 0, true},
         {"LEVEL1_1", "artifacts", most, artifacts, DelvorPlayer::MAX_LEVEL_COUNT, false},
@@ -383,7 +394,7 @@ TEST_F(SaveGame, NumbersOutsideTheirRangesReadAsAbsent) {
     };
     Platform::SetOutputDebugStringCallback(&Capture);
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.key) + " " + c.value);
+        SCOPED_TRACE(std::string(c.node) + " " + c.key + " " + c.value);
         WriteSaveWith(c.node, c.key, c.value);
         g_Log.clear();
         SmartPtr<DelvorPlayer> again = Reloaded();
