@@ -184,11 +184,15 @@ bool LoadSample(AUMUS_SONG* song, AUMUS_PLAYER* player, AUMUS_Reader& file, int 
         const uint8_t* src = file.At(pointer);
         if (flags & 8)
         {
+            // A sample that does not decode keeps zeros past what did; the song
+            // still loads, and the decoder's error number is not the loader's.
+            const int loadererror = AUSND_ErrorNo;
             const bool it215 = (convert & 4) != 0;
             if (sixteen)
                 AUMUS_IT_Decompress16(src, available, data.data(), static_cast<int>(length), it215);
             else
                 AUMUS_IT_Decompress8(src, available, data.data(), static_cast<int>(length), it215);
+            AUSND_ErrorNo = loadererror;
         }
         else
         {

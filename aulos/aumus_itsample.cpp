@@ -1,6 +1,7 @@
 // Decoding of the tracker's compressed sample data: blocks of a bit stream
 // of variable-width deltas, integrated once (2.14) or twice (2.15).
 #include "aulos/aumus.h"
+#include "aulos/ausnd_device.h"
 
 #include <cstring>
 
@@ -61,18 +62,19 @@ int32_t SignExtend(uint32_t value, int bits)
     return static_cast<int32_t>((value ^ sign) - sign);
 }
 
+// AUSND_ERR_NONE when every sample was decoded, else the error to report.
 template <typename T>
-bool Decompress(const Variant& v, const uint8_t* src, uint32_t srclen, T* dest, int len, bool it215)
+int Decompress(const Variant& v, const uint8_t* src, uint32_t srclen, T* dest, int len, bool it215)
 {
     if (!src || !dest || len < 0)
-        return false;
+        return AUSND_ERR_INVALID_PARAM;
     std::memset(dest, 0, static_cast<size_t>(len) * sizeof(T));
     uint32_t pos = 0;
     int done = 0;
     while (done < len)
     {
         if (srclen - pos < 2)
-            return false;
+            return AUSND_ERR_FILE_BAD;
         const uint32_t blockbytes = static_cast<uint32_t>(src[pos] | (src[pos + 1] << 8));
         pos += 2;
         const uint32_t available = srclen - pos < blockbytes ? srclen - pos : blockbytes;
@@ -85,11 +87,11 @@ bool Decompress(const Variant& v, const uint8_t* src, uint32_t srclen, T* dest, 
         for (int i = 0; i < count;)
         {
             if (width < 1 || width > v.topwidth)
-                return false;
+                return AUSND_ERR_FILE_BAD;
             const uint32_t value = bits.Read(width);
             // A block whose samples need more bits than it holds is corrupt.
             if (bits.Overrun())
-                return false;
+                return AUSND_ERR_FILE_BAD;
             int32_t delta = 0;
             if (width <= 6)
             {
@@ -129,16 +131,28 @@ bool Decompress(const Variant& v, const uint8_t* src, uint32_t srclen, T* dest, 
         }
         done += count;
     }
-    return true;
+    return AUSND_ERR_NONE;
+}
+
+bool Report(int error)
+{
+    if (error == AUSND_ERR_NONE)
+        return true;
+    AUSND_ErrorNo = error;
+    return false;
 }
 } // namespace
 
 bool AUMUS_IT_Decompress8(const void* src, uint32_t srclen, void* dest, int len, bool it215)
 {
-    return Decompress(kEight, static_cast<const uint8_t*>(src), srclen, static_cast<int8_t*>(dest), len, it215);
+    AUSND_ClearErrorOnOwner();
+    return Report(
+        Decompress(kEight, static_cast<const uint8_t*>(src), srclen, static_cast<int8_t*>(dest), len, it215));
 }
 
 bool AUMUS_IT_Decompress16(const void* src, uint32_t srclen, void* dest, int len, bool it215)
 {
-    return Decompress(kSixteen, static_cast<const uint8_t*>(src), srclen, static_cast<int16_t*>(dest), len, it215);
+    AUSND_ClearErrorOnOwner();
+    return Report(
+        Decompress(kSixteen, static_cast<const uint8_t*>(src), srclen, static_cast<int16_t*>(dest), len, it215));
 }

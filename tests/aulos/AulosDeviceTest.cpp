@@ -3,12 +3,49 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <functional>
+#include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace
 {
+void PutLE(std::vector<uint8_t>& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// A sound bank in memory holding one short silent 16-bit mono sound.
+std::vector<uint8_t> OneSoundBank()
+{
+    const uint32_t samples = 64;
+    std::vector<uint8_t> bank = {'A', 'S', 'B', '3'};
+    PutLE(bank, 1, 4);           // sounds
+    PutLE(bank, 64, 4);          // header area
+    PutLE(bank, samples * 2, 4); // data
+    PutLE(bank, 0x30000, 4);     // version
+    PutLE(bank, 0, 4);           // flags
+    PutLE(bank, 64, 2);
+    char name[30] = "quiet";
+    bank.insert(bank.end(), name, name + sizeof(name));
+    PutLE(bank, samples, 4);
+    PutLE(bank, samples * 2, 4);
+    PutLE(bank, 0, 4); // loop start
+    PutLE(bank, 0, 4); // loop end
+    PutLE(bank, AUSND_16BITS | AUSND_MONO, 4);
+    PutLE(bank, 22050, 4);
+    PutLE(bank, 200, 2); // volume
+    PutLE(bank, 128, 2); // pan
+    PutLE(bank, 100, 2); // priority
+    PutLE(bank, 1, 2);   // channels
+    bank.resize(bank.size() + samples * 2, 0);
+    return bank;
+}
+
 class AulosDevice : public ::testing::Test
 {
 protected:
@@ -245,6 +282,11 @@ TEST_F(AulosDevice, CallsOnTheOwnerThreadStartFromNoError)
     unsigned int current = 0;
     unsigned int peak = 0;
     const unsigned int limit = AUSND_Capture_GetLimit();
+    const std::string wave = ::testing::TempDir() + "aulos_owner_thread.wav";
+    const std::vector<uint8_t> bank = OneSoundBank();
+    AUSND_STREAM* bankstream = AUSND_Stream_Open(reinterpret_cast<const char*>(bank.data()),
+                                                 AUSND_LOADMEMORY | AUSND_2D, 0, static_cast<int>(bank.size()));
+    ASSERT_NE(bankstream, nullptr) << AUSND_GetError();
     const std::pair<const char*, std::function<void()>> calls[] = {
         {"GetVersion", [] { AUSND_GetVersion(); }},
         {"GetOutput", [] { AUSND_GetOutput(); }},
@@ -298,6 +340,9 @@ TEST_F(AulosDevice, CallsOnTheOwnerThreadStartFromNoError)
         {"Capture_Clear", [] { AUSND_Capture_Clear(); }},
         {"Capture_GetLimit", [] { AUSND_Capture_GetLimit(); }},
         {"Capture_SetLimit", [&] { AUSND_Capture_SetLimit(limit); }},
+        {"Capture_WriteWAV", [&] { EXPECT_TRUE(AUSND_Capture_WriteWAV(wave.c_str())); }},
+        // Kept playing: the switch makes no other call that would clear the error.
+        {"Stream_SetSubStreamEx", [&] { EXPECT_TRUE(AUSND_Stream_SetSubStreamEx(bankstream, 0, false, true)); }},
     };
     for (const auto& call : calls)
     {
@@ -305,6 +350,8 @@ TEST_F(AulosDevice, CallsOnTheOwnerThreadStartFromNoError)
         call.second();
         EXPECT_EQ(AUSND_GetError(), AUSND_ERR_NONE) << call.first;
     }
+    EXPECT_TRUE(AUSND_Stream_Close(bankstream));
+    std::remove(wave.c_str());
 }
 
 TEST(AulosErrorThreaded, ErrorNumbersBelongToTheirThread)

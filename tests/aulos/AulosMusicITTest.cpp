@@ -118,25 +118,45 @@ TEST_F(MusicTest, ItDecompressionIsBitExactWithLibxmp)
     }
 }
 
+// Each call starts from no error on the thread that started the system and
+// names the reason when it fails, whatever error an earlier call left.
 TEST_F(MusicTest, ItDecompressionStopsAtTheEndOfItsSource)
 {
+    const int stale = AUSND_ERR_VERSION;
     const std::vector<int16_t> values(5000, 3);
     std::vector<uint8_t> packed = CompressITSample(values, false, false);
     std::vector<int8_t> out(5000, 99);
+    AUSND_ErrorNo = stale;
     EXPECT_TRUE(AUMUS_IT_Decompress8(packed.data(), static_cast<uint32_t>(packed.size()), out.data(), 5000, false));
+    EXPECT_EQ(AUSND_GetError(), AUSND_ERR_NONE);
     EXPECT_EQ(out[4999], 3);
     // Cut short: the block runs out of bits, nothing is read past the data.
     std::vector<uint8_t> cut(packed.begin(), packed.begin() + 10);
+    AUSND_ErrorNo = stale;
     EXPECT_FALSE(AUMUS_IT_Decompress8(cut.data(), static_cast<uint32_t>(cut.size()), out.data(), 5000, false));
+    EXPECT_EQ(AUSND_GetError(), AUSND_ERR_FILE_BAD);
     EXPECT_EQ(out[4999], 0);
     // A second block that is not there fails and leaves zeros.
     std::vector<int8_t> two(40000, 99);
+    AUSND_ErrorNo = stale;
     EXPECT_FALSE(AUMUS_IT_Decompress8(packed.data(), static_cast<uint32_t>(packed.size()), two.data(), 40000, false));
+    EXPECT_EQ(AUSND_GetError(), AUSND_ERR_FILE_BAD);
     EXPECT_EQ(two[39999], 0);
     // A width above the top is corrupt.
     const uint8_t corrupt[] = {4, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+    AUSND_ErrorNo = stale;
     EXPECT_FALSE(AUMUS_IT_Decompress16(corrupt, sizeof(corrupt), two.data(), 100, false));
+    EXPECT_EQ(AUSND_GetError(), AUSND_ERR_FILE_BAD);
+    AUSND_ErrorNo = stale;
     EXPECT_FALSE(AUMUS_IT_Decompress8(nullptr, 0, two.data(), 10, false));
+    EXPECT_EQ(AUSND_GetError(), AUSND_ERR_INVALID_PARAM);
+    // The sixteen-bit decoder starts from no error too.
+    std::vector<int16_t> wide(5000, 99);
+    const std::vector<uint8_t> packed16 = CompressITSample(values, true, false);
+    AUSND_ErrorNo = stale;
+    EXPECT_TRUE(AUMUS_IT_Decompress16(packed16.data(), static_cast<uint32_t>(packed16.size()), wide.data(), 5000,
+                                      false));
+    EXPECT_EQ(AUSND_GetError(), AUSND_ERR_NONE);
 }
 
 TEST_F(MusicTest, ItLoaderFactsEqualLibxmp)
