@@ -153,6 +153,19 @@ void SceneGame::ReadVariables(ZQ2::PropertyVector* vars) {
     m_Vars.iDiggersFemale = std::min(m_Vars.iDiggersFemale, kMaxWorkers);
     m_Vars.iPickers = std::min(m_Vars.iPickers, kMaxWorkers);
     m_Vars.iTotalSeconds = std::clamp(m_Vars.iTotalSeconds, 0, kMaxDaySeconds);
+    // The holes draw from these ranges with their upper ends plus one.
+    m_Vars.iMinDepth = std::clamp(m_Vars.iMinDepth, 0, MAX_DEPTH);
+    m_Vars.iMaxDepth = std::clamp(m_Vars.iMaxDepth, 0, MAX_DEPTH);
+    m_Vars.iMinRocks = std::clamp(m_Vars.iMinRocks, 0, MAX_ROCKS_PER_HOLE);
+    m_Vars.iMaxRocks = std::clamp(m_Vars.iMaxRocks, 0, MAX_ROCKS_PER_HOLE);
+    m_Vars.iMinPicks = std::clamp(m_Vars.iMinPicks, 0, MAX_PICKS_PER_ROCK);
+    m_Vars.iMaxPicks = std::clamp(m_Vars.iMaxPicks, 0, MAX_PICKS_PER_ROCK);
+    // Bronze is what the holes hold beyond these two.
+    m_Vars.iArtifactsGold = std::clamp(m_Vars.iArtifactsGold, 0, MAX_ARTIFACTS);
+    m_Vars.iArtifactsSilver = std::clamp(m_Vars.iArtifactsSilver, 0, MAX_ARTIFACTS);
+    // Added to the workers' need timers.
+    for (int* variation : {&m_Vars.iHungerVariation, &m_Vars.iThirstVariation, &m_Vars.iDizzyVariation})
+        *variation = std::clamp(*variation, -MAX_NEED_VARIATION_MS, MAX_NEED_VARIATION_MS);
     DeriveBronze();
 }
 

@@ -49,6 +49,16 @@ public:
     static constexpr int TROPHY_WITHOUT_COUNT = -100;
     static constexpr int MAX_HOLES = 8;
     static constexpr int CLOUD_COUNT = 3;
+    // The ranges the level data's depths and counts are held to: far beyond
+    // any day's, and small enough that a hole's layers, rocks and timers are
+    // built without overflow or a huge allocation.
+    static constexpr int MAX_DEPTH = 100;
+    static constexpr int MAX_ROCKS_PER_HOLE = 100;
+    // A rock's toughness is held in a signed byte.
+    static constexpr int MAX_PICKS_PER_ROCK = 127;
+    static constexpr int MAX_ARTIFACTS = MAX_HOLES * MAX_ARTIFACTS_PER_HOLE;
+    // A worker's need timers vary by at most a day's length either way.
+    static constexpr int MAX_NEED_VARIATION_MS = 24 * 60 * 60 * 1000;
 
     enum eGameState {
         STATE_BUILT = 0,

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <fstream>
 #include <set>
 
@@ -371,6 +372,62 @@ TEST_F(Level, TheQuitQuestionHoldsTheDayAndNoLetsItGoOn) {
     gametest::Click(question->GetNoButton());
     h.Step(1);
     EXPECT_TRUE(level->IsGamePaused());
+}
+
+// Depths and counts far outside any day's are held to their ranges, and the
+// holes are laid out from the held values: every find under the same depth
+// of dirt, the rocks as tough as the held picks.
+TEST_F(Level, DepthsAndCountsAreHeldToTheirRanges) {
+    const char* const keys[] = {"min_excavation_depth",    "max_excavation_depth",    "min_rocks_per_hole",
+                                "max_rocks_per_hole",      "min_picks_per_rock",      "max_picks_per_rock",
+                                "num_artifacts_gold",      "num_artifacts_silver",    "digger_hunger_variation",
+                                "digger_thirst_variation", "digger_dizzy_variation"};
+    const std::string holes = "<DelvorHole name=\"HOLE1\" x=\"100\" y=\"200\" width=\"40\" height=\"40\"/>"
+                              "<DelvorHole name=\"HOLE2\" x=\"300\" y=\"200\" width=\"40\" height=\"40\"/>";
+    struct Case {
+        int given;
+        int depth;
+        int rocks;
+        int picks;
+        int artifacts;
+        int variation;
+    };
+    const Case cases[] = {
+        {INT_MAX, SceneGame::MAX_DEPTH, SceneGame::MAX_ROCKS_PER_HOLE, SceneGame::MAX_PICKS_PER_ROCK,
+         SceneGame::MAX_ARTIFACTS, SceneGame::MAX_NEED_VARIATION_MS},
+        {INT_MIN, 0, 0, 0, 0, -SceneGame::MAX_NEED_VARIATION_MS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        std::string vars = DayVars(60);
+        for (const char* key : keys)
+            vars += Var(key, c.given);
+        LevelHarness h(vars, "LEVEL1_2", 7, true, holes);
+        const SceneGame::LevelVariables& v = h.Level()->GetVariables();
+        EXPECT_EQ(v.iMinDepth, c.depth);
+        EXPECT_EQ(v.iMaxDepth, c.depth);
+        EXPECT_EQ(v.iMinRocks, c.rocks);
+        EXPECT_EQ(v.iMaxRocks, c.rocks);
+        EXPECT_EQ(v.iMinPicks, c.picks);
+        EXPECT_EQ(v.iMaxPicks, c.picks);
+        EXPECT_EQ(v.iArtifactsGold, c.artifacts);
+        EXPECT_EQ(v.iArtifactsSilver, c.artifacts);
+        EXPECT_EQ(v.iHungerVariation, c.variation);
+        EXPECT_EQ(v.iThirstVariation, c.variation);
+        EXPECT_EQ(v.iDizzyVariation, c.variation);
+        for (const int n : {1, 2}) {
+            const DelvorHole* hole = h.Level()->GetHole(n, false);
+            ASSERT_NE(hole, nullptr);
+            const std::string& layers = hole->GetLayers();
+            // No hole counts: three finds, each under depth + 1 layers.
+            EXPECT_EQ(layers.size(), 3u * static_cast<size_t>(c.depth + 1)) << "HOLE" << n;
+            const int rocks = static_cast<int>(std::count(layers.begin(), layers.end(), 'R'));
+            EXPECT_LE(rocks, c.rocks) << "HOLE" << n;
+            EXPECT_EQ(rocks > 0, c.rocks > 0) << "HOLE" << n << " " << layers;
+            for (int rock = 0; rock < rocks; ++rock)
+                EXPECT_EQ(hole->GetRockTotalToughness(rock), c.picks) << "HOLE" << n << " rock " << rock;
+        }
+    }
 }
 
 TEST_F(Level, PointsKeepTheirFloors) {
