@@ -5,6 +5,7 @@
 // clicks and board numbers drawn from the input.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/Random.h"
@@ -25,10 +26,20 @@
 #include "fuzz/DropFileKeys.h"
 #include "source/game/Vuvivedod.h"
 #include "source/dialogs/DialogMiniGame.h"
+#include "source/main/DelvorMain.h"
 #include "source/scenes/SceneGame.h"
 
 namespace {
 
+void Check(bool condition) {
+    if (!condition)
+        std::abort();
+}
+
+// The trees, the scene manager and the frame tasks, made for one input and
+// gone with it: every input starts from the same state, so that a finding
+// reproduces alone. A scene left current would otherwise be the level that
+// the next input's holes read while they are built.
 struct World {
     World() {
         ZQ2::GameTree::CreateInstance();
@@ -37,6 +48,15 @@ struct World {
         spTick = new ZQ2::TaskTickUpdate(ZQ2::GameTree::g_Instance, ZQ2::AnimTree::g_Instance);
         spPurge = new ZQ2::TaskPurge(ZQ2::GameTree::g_Instance, ZQ2::AnimTree::g_Instance);
     }
+    ~World() {
+        spTick = nullptr;
+        spPurge = nullptr;
+        ZQ2::SceneManager::ReleaseInstance();
+        ZQ2::AnimTree::ReleaseInstance();
+        ZQ2::GameTree::ReleaseInstance();
+    }
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
     void Frame(int ms) {
         ZQ2::SceneManager::g_Instance->OnUpdate(ms);
         spTick->OnUpdate(ms);
@@ -45,6 +65,17 @@ struct World {
     ZQ2::SmartPtr<ZQ2::TaskTickUpdate> spTick;
     ZQ2::SmartPtr<ZQ2::TaskPurge> spPurge;
 };
+
+// Where a new game starts; a day that ends moves the previous position and
+// names the scene that follows it.
+void ResetPlayPosition() {
+    DelvorMain::m_nCurCountry = 1;
+    DelvorMain::m_nCurDay = 1;
+    DelvorMain::m_nPrevCountry = -1;
+    DelvorMain::m_nPrevDay = -1;
+    DelvorMain::SetReplayStage(false);
+    SceneGame::g_strNextScreen.clear();
+}
 
 // The card game's pictures at their real sizes, so that clicks find cards:
 // a card 68 square, the turning strip seven frames of 80 x 100.
@@ -94,7 +125,10 @@ void PlayCardGame(World& world, SceneGame* level, const uint8_t* data, size_t si
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static World world;
+    // Nothing an earlier input built or chose is left over.
+    Check(!ZQ2::GameTree::g_Instance && !ZQ2::AnimTree::g_Instance && !ZQ2::SceneManager::g_Instance);
+    ResetPlayPosition();
+    World world;
     ZQ2::ResourceLookup::SetImageSource(&CardPicture);
     DealFromInput(data, size);
     const std::string text(reinterpret_cast<const char*>(data), size);
