@@ -26,9 +26,12 @@ bool IsAncestorOrSelf(const Modifier* ancestor, const Modifier* m) {
 }
 
 // Linking a modifier under itself or its own subtree would make a cycle
-// that every walk follows for ever.
+// that every walk follows for ever. A modifier without children has no
+// subtree but itself, so only linking it at itself needs refusing: chains
+// built step under step are linked without a walk to the root each.
 bool RefuseCycle(const Modifier* place, const Modifier* m) {
-    if (!IsAncestorOrSelf(m, place))
+    const bool cycle = m->GetFirstChild() ? IsAncestorOrSelf(m, place) : place == m;
+    if (!cycle)
         return false;
     Platform::OutputDebugStringFormat("AnimTree: refused to link a modifier into its own subtree\n");
     return true;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,62 @@ TEST_F(AnimTreeTest, RelinkingMovesAModifierWithItsClientRegistration) {
     EXPECT_TRUE(AnimTree::IsNodeInTree(b, a));
     EXPECT_EQ(AnimTree::GetNearestParentOfType(a, ModifierContainer::rtti), g1);
     EXPECT_EQ(AnimTree::GetNearestParentOfType(g1, AnimTree::rtti), m_Tree.Get());
+}
+
+// A link that would put a modifier into its own subtree, itself included, is
+// refused whichever way it is asked for; every other link is made, a
+// modifier without children of its own anywhere. However the links go, every
+// modifier still climbs to the root.
+TEST_F(AnimTreeTest, LinksThatWouldCloseACycleAreRefused) {
+    enum Way { UNDER, BEFORE, AFTER };
+    struct Case {
+        const char* what;
+        Way way;
+        const char* place;
+        const char* moved;
+        bool linked;
+    };
+    const Case cases[] = {
+        {"under its own grandchild", UNDER, "c", "a", false},
+        {"under itself, with children", UNDER, "b", "b", false},
+        {"under itself, without", UNDER, "c", "c", false},
+        {"beside its own child", AFTER, "c", "b", false},
+        {"beside its own grandchild", BEFORE, "c", "a", false},
+        {"a leaf under the end of a chain", UNDER, "c", "x", true},
+        {"a leaf beside the end of a chain", AFTER, "c", "x", true},
+        {"a leaf under another leaf", UNDER, "y1", "x", true},
+        {"a parent under a node outside its subtree", UNDER, "c", "y", true},
+        {"a parent under its own child", UNDER, "y1", "y", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The tree: a > b > c, x, and y > y1, all under the root.
+        std::map<std::string, Modifier*> at;
+        for (const char* name : {"a", "b", "c", "x", "y", "y1"})
+            at[name] = Make(name, 1000);
+        m_Tree->LinkNode(at["a"]);
+        AnimTree::LinkNodeUnder(AnimTree::LinkNodeUnder(at["a"], at["b"]), at["c"]);
+        m_Tree->LinkNode(at["x"]);
+        AnimTree::LinkNodeUnder(m_Tree->LinkNode(at["y"]), at["y1"]);
+        Modifier* moved = at[c.moved];
+        Modifier* formerParent = moved->GetParent();
+
+        Modifier* place = at[c.place];
+        Modifier* linked = c.way == UNDER    ? AnimTree::LinkNodeUnder(place, moved)
+                           : c.way == BEFORE ? AnimTree::LinkNodeBefore(place, moved)
+                                             : AnimTree::LinkNodeAfter(place, moved);
+        EXPECT_EQ(linked != nullptr, c.linked);
+        Modifier* parent = c.way == UNDER ? place : place->GetParent();
+        EXPECT_EQ(moved->GetParent(), c.linked ? parent : formerParent);
+        for (const auto& [name, m] : at) {
+            int steps = 0;
+            const Modifier* up = m;
+            for (; up && up != m_Tree.Get() && steps < 10; ++steps)
+                up = up->GetParent();
+            EXPECT_EQ(up, m_Tree.Get()) << name;
+        }
+        AnimTree::ReleaseChildren(m_Tree);
+    }
 }
 
 TEST_F(AnimTreeTest, RemoveOnlyThisNodeMovesChildrenIntoItsPlace) {
