@@ -1,6 +1,7 @@
 #include "engine/io/BasicProperties.h"
 
 #include "engine/core/Platform.h"
+#include "engine/io/LookupMisses.h"
 #include "engine/io/PropertyNode.h"
 #include "engine/io/PropertyValue.h"
 #include "engine/io/PropertyVector.h"
@@ -75,17 +76,36 @@ BaseObject* BasicProperties::OnVector(AbstractProperty* data) {
     return nullptr;
 }
 
-// Readers need the table; without one they answer the empty value.
-int BasicProperties::GetInteger(const std::string& name) { return g_Instance ? g_Instance->m_Integers[name] : 0; }
-float BasicProperties::GetFloat(const std::string& name) { return g_Instance ? g_Instance->m_Floats[name] : 0.0f; }
-bool BasicProperties::GetBoolean(const std::string& name) { return g_Instance && g_Instance->m_Booleans[name]; }
+// Readers need the table; without one they answer the empty value. A name
+// the table lacks is recorded as missing, then entered with the empty value,
+// so it is recorded once.
+template <class T>
+T& BasicProperties::Lookup(std::map<std::string, T>& table, const std::string& name, const char* kind) {
+    const auto found = table.find(name);
+    if (found != table.end())
+        return found->second;
+    LookupMisses::Note(kind, name, "constants", "no such constant");
+    return table[name];
+}
+
+int BasicProperties::GetInteger(const std::string& name) {
+    return g_Instance ? g_Instance->Lookup(g_Instance->m_Integers, name, "integer") : 0;
+}
+
+float BasicProperties::GetFloat(const std::string& name) {
+    return g_Instance ? g_Instance->Lookup(g_Instance->m_Floats, name, "float") : 0.0f;
+}
+
+bool BasicProperties::GetBoolean(const std::string& name) {
+    return g_Instance && g_Instance->Lookup(g_Instance->m_Booleans, name, "boolean");
+}
 
 PropertyVector* BasicProperties::GetVector(const std::string& name) {
-    return g_Instance ? g_Instance->m_Vectors[name].Get() : nullptr;
+    return g_Instance ? g_Instance->Lookup(g_Instance->m_Vectors, name, "vector").Get() : nullptr;
 }
 
 PropertyNode* BasicProperties::GetNode(const std::string& name) {
-    return g_Instance ? g_Instance->m_Nodes[name].Get() : nullptr;
+    return g_Instance ? g_Instance->Lookup(g_Instance->m_Nodes, name, "node").Get() : nullptr;
 }
 
 bool BasicProperties::HasInteger(const std::string& name) {
@@ -96,6 +116,10 @@ bool BasicProperties::HasFloat(const std::string& name) {
     return g_Instance && g_Instance->m_Floats.count(name) != 0;
 }
 
+bool BasicProperties::HasBoolean(const std::string& name) {
+    return g_Instance && g_Instance->m_Booleans.count(name) != 0;
+}
+
 bool BasicProperties::HasString(const std::string& name) {
     return g_Instance && g_Instance->m_Strings.count(name) != 0;
 }
@@ -103,9 +127,11 @@ bool BasicProperties::HasString(const std::string& name) {
 std::string BasicProperties::GetString(const std::string& name) {
     if (!g_Instance)
         return std::string();
-    std::string key = name;
+    if (HasString(name))
+        return g_Instance->m_Strings[name];
+    const std::string key = name + "_" + Platform::GetPlatformIdentifier();
     if (!HasString(key))
-        key += "_" + Platform::GetPlatformIdentifier();
+        LookupMisses::Note("string", name, "constants", "no such constant, nor " + key);
     return g_Instance->m_Strings[key];
 }
 

@@ -35,7 +35,8 @@ public:
     static BaseObject* OnNode(AbstractProperty* data);
     static BaseObject* OnVector(AbstractProperty* data);
 
-    // A missing name is entered with 0, 0.0, false, "" or null and answered so.
+    // A missing name is recorded as a lookup miss (LookupMisses), entered
+    // with 0, 0.0, false, "" or null and answered so.
     static int GetInteger(const std::string& name);
     static float GetFloat(const std::string& name);
     static bool GetBoolean(const std::string& name);
@@ -46,6 +47,7 @@ public:
     // read enters a missing name.
     static bool HasInteger(const std::string& name);
     static bool HasFloat(const std::string& name);
+    static bool HasBoolean(const std::string& name);
     // The plain key wins; otherwise the key with "_" and the platform's name.
     static std::string GetString(const std::string& name);
     // The thousands separator the text named by key asks for; "_" stands for a fixed-width blank.
@@ -63,6 +65,8 @@ public:
     static ObjectInitializer m_InitializerVector;
 
 private:
+    template <class T>
+    static T& Lookup(std::map<std::string, T>& table, const std::string& name, const char* kind);
     static std::string CachedString(std::string& cache, const char* key);
 
     std::map<std::string, int> m_Integers;

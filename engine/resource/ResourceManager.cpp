@@ -3,6 +3,7 @@
 #include "engine/core/MutexLock.h"
 #include "engine/core/Platform.h"
 #include "engine/io/BasicProperties.h"
+#include "engine/io/LookupMisses.h"
 #include "engine/io/PropertyNode.h"
 #include "engine/io/PropertyStore.h"
 #include "engine/io/PropertyVector.h"
@@ -201,13 +202,33 @@ ResourceSection* ResourceManager::PurgeSectionNameList(ZQVector<std::string>& li
     return list.empty() ? nullptr : FindSection(list[0]);
 }
 
-ResourceObject* ResourceManager::GetResourceObject(const std::string& name, const std::string& section) {
+ResourceObject* ResourceManager::FindResourceObject(const std::string& name, const std::string& section,
+                                                   std::string* reason) {
     MutexLock lock(m_Mutex.get());
     const ResourceSection* owner = FindSection(section);
     ResourceObject* object = owner ? owner->GetResource(name) : nullptr;
-    if (!object || object->HasError())
+    if (!object) {
+        if (reason)
+            *reason = owner ? "no such resource" : "no such section";
         return nullptr;
-    return object->EnsureLoaded() ? object : nullptr;
+    }
+    if (!object->HasError() && object->EnsureLoaded())
+        return object;
+    if (reason)
+        *reason = "did not load: " + object->GetErrorMessage();
+    return nullptr;
+}
+
+ResourceObject* ResourceManager::FindResourceObject(const std::string& name, const std::string& section) {
+    return FindResourceObject(name, section, nullptr);
+}
+
+ResourceObject* ResourceManager::GetResourceObject(const std::string& name, const std::string& section) {
+    std::string reason;
+    ResourceObject* object = FindResourceObject(name, section, &reason);
+    if (!object)
+        LookupMisses::Note("resource", name, section, reason);
+    return object;
 }
 
 BaseObject* ResourceManager::GetResource(const std::string& name, const std::string& section) {
@@ -216,16 +237,37 @@ BaseObject* ResourceManager::GetResource(const std::string& name, const std::str
     return object ? object->GetResource() : nullptr;
 }
 
+Image* ResourceManager::FindImage(const std::string& name, const std::string& section) {
+    MutexLock lock(m_Mutex.get());
+    const ResourceImage* image = DynamicCast<ResourceImage>(FindResourceObject(name, section));
+    return image ? image->GetImage() : nullptr;
+}
+
+// A resource of another class is recorded as an image that is missing.
+const ResourceImage* ResourceManager::GetImageResource(const std::string& name, const std::string& section) {
+    ResourceObject* object = GetResourceObject(name, section);
+    const ResourceImage* image = DynamicCast<ResourceImage>(object);
+    if (object && !image)
+        LookupMisses::Note("image", name, section, "the resource is not an image");
+    return image;
+}
+
 Image* ResourceManager::GetImage(const std::string& name, const std::string& section) {
     MutexLock lock(m_Mutex.get());
-    const ResourceImage* image = DynamicCast<ResourceImage>(GetResourceObject(name, section));
-    return image ? image->GetImage() : nullptr;
+    const ResourceImage* image = GetImageResource(name, section);
+    Image* found = image ? image->GetImage() : nullptr;
+    if (image && !found)
+        LookupMisses::Note("image", name, section, "the resource holds no image");
+    return found;
 }
 
 Image* ResourceManager::GetImage(const std::string& name, const std::string& section, const std::string& sub) {
     MutexLock lock(m_Mutex.get());
-    const ResourceImage* image = DynamicCast<ResourceImage>(GetResourceObject(name, section));
-    return image ? image->GetImage(sub) : nullptr;
+    const ResourceImage* image = GetImageResource(name, section);
+    Image* found = image ? image->GetImage(sub) : nullptr;
+    if (image && !found)
+        LookupMisses::Note("image", name + "/" + sub, section, "no such sheet");
+    return found;
 }
 
 BaseObject* ResourceManager::LoadResource(const std::string& name, const std::string& section) {

@@ -23,6 +23,7 @@
 namespace ZQ2 {
 
 class Image;
+class ResourceImage;
 class ObjectFactory;
 class PropertyNode;
 class PropertyVector;
@@ -93,7 +94,8 @@ public:
     void ClearLoadProgress();
 
     // The resource, loaded at once on the calling thread when it has not
-    // loaded yet; null when unknown or when it failed to load.
+    // loaded yet; null when unknown or when it failed to load. A lookup that
+    // finds nothing is recorded as a miss (LookupMisses), once.
     ResourceObject* GetResourceObject(const std::string& name, const std::string& section);
     // The payload of GetResourceObject, or null.
     BaseObject* GetResource(const std::string& name, const std::string& section);
@@ -102,6 +104,10 @@ public:
     Image* GetImage(const std::string& name, const std::string& section);
     // The image resource's sub-image sub, or null.
     Image* GetImage(const std::string& name, const std::string& section, const std::string& sub);
+    // As GetResourceObject and GetImage, for a lookup that may find nothing
+    // by design: a miss is not recorded.
+    ResourceObject* FindResourceObject(const std::string& name, const std::string& section);
+    Image* FindImage(const std::string& name, const std::string& section);
     // Loads the resource unless loaded and answers its payload; null for
     // unknown names.
     BaseObject* LoadResource(const std::string& name, const std::string& section);
@@ -126,6 +132,9 @@ protected:
 
 private:
     ResourceSection* FindSection(const std::string& name) const;
+    // reason, when given, says why nothing was found.
+    ResourceObject* FindResourceObject(const std::string& name, const std::string& section, std::string* reason);
+    const ResourceImage* GetImageResource(const std::string& name, const std::string& section);
     ResourceSection* PurgeSectionNameList(ZQVector<std::string>& list, bool countUnits);
     SmartPtr<ResourceObject> TakeObjectToLoad();
 

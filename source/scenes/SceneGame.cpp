@@ -242,7 +242,10 @@ std::string SceneGame::GetCountryResourceName(int country) {
     return kCountryUpper[country - 1];
 }
 
+// A player with no day beaten has no country to name: nothing is looked up.
 std::string SceneGame::GetCountryNameFromID(int country) {
+    if (country < 1 || country > LAST_COUNTRY)
+        return std::string();
     return ZQ2::BasicProperties::GetString("TEXT_COUNTRY" + std::to_string(country));
 }
 

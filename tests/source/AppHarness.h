@@ -4,7 +4,8 @@
 // folders in the test's temporary data home, a seeded random source, frames
 // of a fixed 16 ms on a clock of the test's own, mouse and key messages at
 // game coordinates, and the names of the sounds the game looks up to play.
-// Every step is reproducible from the seed.
+// Every step is reproducible from the seed. The test fails when the game
+// looked up a name that its data does not have.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -35,6 +36,7 @@
 #include "platform/SdlSystem.h"
 #include "tests/engine/io/SaveFolder.h"
 #include "tests/source/GameTestSupport.h"
+#include "tests/source/LookupMissCheck.h"
 #include "source/main/DelvorMain.h"
 
 namespace gametest {
@@ -71,6 +73,7 @@ public:
 
     explicit AppHarness(unsigned seed = 1234, const std::string& dataFolder = DELVOR_GAME_DATA_DIR)
         : m_sOldFolder(std::filesystem::current_path()) {
+        ForgetLookupMisses();
         s_pSounds = &m_Sounds;
         StartInAWindow();
         m_bSdl = platform::SdlSystem::Init();
@@ -105,6 +108,7 @@ public:
             platform::SdlSystem::Quit();
         std::filesystem::current_path(m_sOldFolder);
         s_pSounds = nullptr;
+        ExpectNoLookupMisses();
     }
     // A first run starts full screen, which draws at the desktop's size: the
     // harness starts, as a player who chose a window, at the game's own size.

@@ -1,7 +1,8 @@
 """Draws the two directed figures of the dig site, the carrier and the
 archaeologist, in every pose their code asks for (each pose a strip of
-frames), their shared shadow and the check mark on booked items, and makes
-their sounds with sox and oggenc, into the data folder given as argument."""
+frames), their shared shadow, the check mark on booked items, each figure's
+mark on the holes it is sent to and its icon, and makes their sounds with
+sox and oggenc, into the data folder given as argument."""
 import os
 import sys
 
@@ -180,6 +181,44 @@ def checkmark():
     return img
 
 
+def hole_mark(colour, round_badge):
+    """The mark on a hole a figure is sent to: a small badge in the figure's
+    shirt colour with a white tick; the archaeologist's is round, the
+    carrier's square, so that the two differ in shape as well."""
+    size = 16
+    img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    box = (0, 0, size - 1, size - 1)
+    if round_badge:
+        d.ellipse(box, fill=opaque(colour), outline=opaque(UMBER_DEEP))
+    else:
+        d.rounded_rectangle(box, 3, fill=opaque(colour), outline=opaque(UMBER_DEEP))
+    d.line([(4, 8), (7, 11), (12, 4)], fill=opaque(WHITE), width=2)
+    return img
+
+
+def icon(shirt, hat):
+    """A figure's head and hat on a badge of its shirt colour, for the holes
+    it is sent to when the site shows icons in place of ticks."""
+    size = 20
+    img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    d = ImageDraw.Draw(img)
+    d.ellipse((0, 0, size - 1, size - 1), fill=opaque(shirt), outline=opaque(UMBER_DEEP))
+    d.ellipse((6, 7, 14, 16), fill=opaque(SKIN), outline=opaque(UMBER_DEEP))
+    d.pieslice((4, 3, 16, 13), 180, 360, fill=opaque(hat), outline=opaque(UMBER_DEEP))
+    d.point([(8, 12), (12, 12)], fill=opaque(UMBER_DEEP))
+    return img
+
+
+def marks():
+    return {
+        "OBJ_CHECKMARK_VURU": hole_mark(SCIENTIST_SHIRT, True),
+        "OBJ_CHECKMARK_DOVIDI": hole_mark(CARRIER_SHIRT, False),
+        "OBJ_ICON_VURU": icon(SCIENTIST_SHIRT, SAND_LIGHT),
+        "OBJ_ICON_DOVIDI": icon(CARRIER_SHIRT, SAND),
+    }
+
+
 # sox synthesiser and effect arguments of each sound.
 SOUNDS = {
     "dovidi_deliver": "synth 0.18 sine 660-880 fade q 0.003 0.18 0.12 gain -n -5",
@@ -188,6 +227,11 @@ SOUNDS = {
     "vuru_takes_notes": "synth 0.4 brownnoise band 3000 1500 tremolo 18 80 fade q 0.01 0.4 0.1 gain -n -10",
     "vuru_photographs": "synth 0.09 whitenoise band 4000 2000 fade q 0.001 0.09 0.07 gain -n -4",
     "artifact_flies_to_crate": "synth 0.45 sine 300-1200 fade q 0.005 0.45 0.2 reverb 20 gain -n -6",
+    # An order taken: a short wooden tock; an order refused: a low double buzz.
+    "ingame_click": "synth 0.07 sine 1500-800 synth 0.07 pinknoise mix band 1800 700 fade q 0.001 0.07 0.06 "
+                    "gain -n -4",
+    "choose_fail": "synth 0.11 square 196 synth 0.11 sine mix 98 gain -6 lowpass 1100 fade q 0.003 0.11 0.04 "
+                   "pad 0 0.04 repeat 1 gain -n -6",
 }
 
 
@@ -201,6 +245,7 @@ def main(root):
     pictures.update(archaeologist())
     pictures["SHADOW_VURU"] = shadow()
     pictures["OBJ_CHECKMARK"] = checkmark()
+    pictures.update(marks())
     for key, image in pictures.items():
         save(image, os.path.join(folder, key.lower() + ".png"))
     make_sounds(root)

@@ -1,5 +1,6 @@
-"""Draws the request balloons with their item pictures (plain and upgraded)
-and the hole meter's gauge pieces into the data folder given as argument."""
+"""Draws the request balloons with their item pictures (plain and upgraded),
+the hole meter's gauge pieces and the twinkles over a found artifact into
+the data folder given as argument."""
 import math
 import sys
 
@@ -188,6 +189,23 @@ def meter_sparkle(phase, frames=4, size=16):
     return sheet
 
 
+def artifact_sparkle(phase, frames=5, size=28):
+    """A twinkle over a found artifact, played once: a four-pointed star that
+    flares and fades, each of the three a little different in size and hue."""
+    tint = (WHITE, GOLD_LIGHT, mix(WHITE, GOLD_LIGHT, 0.5))[phase]
+    sheet = canvas(size * frames, size)
+    for k in range(frames):
+        frame = canvas(size, size)
+        d = ImageDraw.Draw(frame)
+        r = 3 + (3 + phase) * min(k, frames - 1 - k)
+        c = size // 2
+        d.polygon([(c, c - r), (c + 2, c), (c, c + r), (c - 2, c)], fill=opaque(tint, 235))
+        d.polygon([(c - r, c), (c, c + 2), (c + r, c), (c, c - 2)], fill=opaque(tint, 235))
+        d.ellipse((c - 2, c - 2, c + 2, c + 2), fill=opaque(WHITE))
+        sheet.paste(frame, (k * size, 0))
+    return sheet
+
+
 ARTIFACTS = {"GOLD": GOLD, "SILVER": SILVER, "BRONZE": BRONZE}
 
 
@@ -211,6 +229,7 @@ def main(root):
     save(shadow_back(), f"{out}/meter_shadow_artifact_back.png")
     for k in range(1, 4):
         save(meter_sparkle(k - 1), f"{out}/meter_sparkle_{k:02d}.png")
+        save(artifact_sparkle(k - 1), f"{out}/artifact_sparkle_{k:02d}.png")
 
 
 if __name__ == "__main__":

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/SmartPtr.h"
 #include "engine/io/BasicProperties.h"
+#include "engine/io/LookupMisses.h"
 #include "engine/io/ObjectFactory.h"
 #include "engine/io/PropertyNode.h"
 #include "engine/io/PropertyStore.h"
@@ -274,6 +276,49 @@ TEST_F(WithConstants, StringsFallBackToThePlatformKey) {
     EXPECT_EQ(BasicProperties::GetString("MISSING"), "");
     EXPECT_FALSE(BasicProperties::HasString("MISSING"));
     EXPECT_TRUE(BasicProperties::HasString("MISSING_LINUX"));
+}
+
+// A constant that is not there is recorded as a miss once, under its own
+// name; one that is found, also by its platform's key, and the probes that
+// ask whether a name is there, record nothing.
+TEST_F(WithConstants, AMissingConstantIsRecordedOnceAndProbesRecordNothing) {
+    SmartPtr<PropertyNode> store(new PropertyNode("constants"));
+    store->InsertProperty(new PropertyValue("LIVES", "Integer", "3"));
+    store->InsertProperty(new PropertyValue("TITLE_LINUX", "String", "Delvor"));
+    store->Parse();
+    LookupMisses::Clear();
+    EXPECT_FALSE(BasicProperties::HasInteger("GONE"));
+    EXPECT_FALSE(BasicProperties::HasFloat("GONE"));
+    EXPECT_FALSE(BasicProperties::HasBoolean("GONE"));
+    EXPECT_FALSE(BasicProperties::HasString("GONE"));
+    EXPECT_EQ(BasicProperties::GetInteger("LIVES"), 3);
+    EXPECT_EQ(BasicProperties::GetString("TITLE"), "Delvor");
+    EXPECT_TRUE(LookupMisses::Get().empty());
+
+    struct Case {
+        const char* kind;
+        std::function<void()> lookUp;
+    };
+    const Case cases[] = {
+        {"integer", [] { EXPECT_EQ(BasicProperties::GetInteger("GONE"), 0); }},
+        {"float", [] { EXPECT_EQ(BasicProperties::GetFloat("GONE"), 0.0f); }},
+        {"boolean", [] { EXPECT_FALSE(BasicProperties::GetBoolean("GONE")); }},
+        {"string", [] { EXPECT_EQ(BasicProperties::GetString("GONE"), ""); }},
+        {"node", [] { EXPECT_EQ(BasicProperties::GetNode("GONE"), nullptr); }},
+        {"vector", [] { EXPECT_EQ(BasicProperties::GetVector("GONE"), nullptr); }},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases)
+            c.lookUp();
+    }
+    const std::vector<LookupMisses::Miss> misses = LookupMisses::Get();
+    ASSERT_EQ(misses.size(), std::size(cases));
+    for (size_t i = 0; i < misses.size(); ++i) {
+        EXPECT_EQ(misses[i].sKind, cases[i].kind);
+        EXPECT_EQ(misses[i].sName, "GONE");
+        EXPECT_EQ(misses[i].sSection, "constants");
+    }
+    LookupMisses::Clear();
 }
 
 TEST(PropertyStore, ParameterToIntMatchesNamesExactly) {

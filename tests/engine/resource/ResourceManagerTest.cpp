@@ -11,6 +11,8 @@
 #include <initializer_list>
 #include <thread>
 
+#include "engine/core/Platform.h"
+#include "engine/io/LookupMisses.h"
 #include "engine/resource/ResourceManagerLinux.h"
 #include "tests/engine/io/TestResource.h"
 
@@ -204,6 +206,73 @@ TEST_F(ResourceManagerSteps, FetchingLoadsOnTheCallingThreadAndWithholdsFailures
     EXPECT_FALSE(bad->IsLoaded());
     EXPECT_EQ(bad->GetError(), RESOURCE_ERROR_NONE);
     EXPECT_EQ(TestPayload::s_nAlive, m_nPayloads);
+}
+
+// The debug output of a test, which the game's log keeps.
+struct DebugOutput {
+    static inline std::vector<std::string> lines;
+    static void Keep(const std::string& line) { lines.push_back(line); }
+};
+
+// A lookup that finds nothing is written to the log and recorded, once for
+// its name and section, with why; the finders for what may be absent by
+// design record nothing.
+TEST_F(ResourceManagerSteps, LookupsThatFindNothingAreRecordedOncePerNameAndSection) {
+    SmartPtr<StepManager> manager(new StepManager);
+    auto* section = new ResourceSection("s", false);
+    section->AddResource("good", new TestResource("good"));
+    section->AddResource("bad", new TestResource("bad", 1, true));
+    manager->AddSection(section);
+    LookupMisses::Clear();
+    DebugOutput::lines.clear();
+    Platform::SetOutputDebugStringCallback(&DebugOutput::Keep);
+
+    EXPECT_NE(manager->GetResourceObject("good", "s"), nullptr);
+    EXPECT_EQ(manager->FindResourceObject("none", "s"), nullptr);
+    EXPECT_EQ(manager->FindResourceObject("bad", "s"), nullptr);
+    EXPECT_EQ(manager->FindImage("good", "s"), nullptr);  // not an image
+    EXPECT_TRUE(LookupMisses::Get().empty());
+
+    struct Case {
+        const char* name;
+        const char* section;
+        bool image;
+        const char* kind;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"good", "unknown", false, "resource", "no such section"},
+        {"none", "s", false, "resource", "no such resource"},
+        {"bad", "s", false, "resource", "did not load: Invalid format."},
+        {"good", "s", true, "image", "the resource is not an image"},
+        {"none", "t", true, "resource", "no such section"},  // another section, another miss
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            if (c.image)
+                EXPECT_EQ(manager->GetImage(c.name, c.section), nullptr);
+            else
+                EXPECT_EQ(manager->GetResource(c.name, c.section), nullptr);
+        }
+    }
+    Platform::SetOutputDebugStringCallback(nullptr);
+    const std::vector<LookupMisses::Miss> misses = LookupMisses::Get();
+    ASSERT_EQ(misses.size(), std::size(cases));
+    ASSERT_EQ(DebugOutput::lines.size(), std::size(cases));
+    for (size_t i = 0; i < misses.size(); ++i) {
+        EXPECT_EQ(misses[i].sKind, cases[i].kind);
+        EXPECT_EQ(misses[i].sName, cases[i].name);
+        EXPECT_EQ(misses[i].sSection, cases[i].section);
+        EXPECT_EQ(misses[i].sReason, cases[i].reason);
+        EXPECT_EQ(DebugOutput::lines[i], LookupMisses::Describe(misses[i]) + "\n");
+    }
+    EXPECT_EQ(DebugOutput::lines[1], "Missing resource \"none\" in \"s\": no such resource\n");
+
+    // Forgotten, a miss is recorded again.
+    LookupMisses::Clear();
+    EXPECT_EQ(manager->GetResource("none", "s"), nullptr);
+    EXPECT_EQ(LookupMisses::Get().size(), 1u);
+    LookupMisses::Clear();
 }
 
 TEST_F(ResourceManagerSteps, QueuesFollowSectionsAddedReplacedAndRemoved) {

@@ -11,6 +11,7 @@
 
 #include "engine/framework/MouseMessageData.h"
 #include "engine/io/PlayerManager.h"
+#include "engine/resource/ResourceManager.h"
 #include "engine/sprite/GameNode.h"
 #include "source/game/DelvorDigger.h"
 #include "source/game/DelvorHole.h"
@@ -23,6 +24,7 @@
 #include "source/scenes/SceneGame.h"
 #include "tests/engine/io/SaveFolder.h"
 #include "tests/source/AppHarness.h"
+#include "tests/source/game/HoleMarks.h"
 #include "tests/source/game/VillainDay.h"
 #include "tests/source/GameTestSupport.h"
 #include "tests/source/ScriptedPlayer.h"
@@ -102,15 +104,23 @@ struct EndStageWatch {
 // meal left in Dovidi's hands keeps Vuru's tools away for the rest of the day.
 // This seed is one on which the whole site's work takes place.
 TEST_F(DayRun, TheScriptedPlayerWinsTheFirstDay) {
-    AppHarness game(5);
+    AppHarness game(3);
     SceneGame* level = EnterFirstDay(game);
     ASSERT_NE(level, nullptr);
     ScriptedPlayer player(game, level);
     bool toolWork = false;
     EndStageWatch endStage(level);
+    // The marks on the holes Vuru and Dovidi are sent to, by picture, and
+    // the first frame on which one covered its hole's balloon or meter.
+    std::map<ZQ2::Image*, int> marks;
+    std::string clashes;
     const int frames = PlayDay(game, level, player, [&] {
         toolWork = toolWork || level->GetVuru()->GetVuruState() == Vuru::VURU_USING_TOOL;
         endStage();
+        for (const auto& mark : level->GetClickHandler().GetMarks())
+            ++marks[mark->GetImage()];
+        if (clashes.empty())
+            clashes = holemarks::Clashes(level);
     });
     ASSERT_GT(frames, 0);
     EXPECT_GE(level->GetFunds(), level->GetVariables().iPointsWin);
@@ -128,6 +138,13 @@ TEST_F(DayRun, TheScriptedPlayerWinsTheFirstDay) {
     EXPECT_TRUE(toolWork);
     EXPECT_GT(played("SOUND_VURU_PHOTOGRAPHS"), 0);
     EXPECT_GT(played("SOUND_ARTIFACT_FLIES_TO_CRATE"), 0);
+    // The orders were heard, and the holes they went to marked.
+    EXPECT_GT(played("SOUND_INGAME_CLICK"), 0);
+    EXPECT_EQ(marks.count(nullptr), 0u) << "a mark without a picture";
+    ZQ2::ResourceManager* resources = ZQ2::ResourceManager::g_Instance;
+    EXPECT_GT(marks[resources->FindImage("OBJ_CHECKMARK_VURU", "delvor")], 0);
+    EXPECT_GT(marks[resources->FindImage("OBJ_CHECKMARK_DOVIDI", "delvor")], 0);
+    EXPECT_EQ(clashes, "");
 }
 
 // The first day with the villain switched on in its data, as a day of a

@@ -3,7 +3,8 @@
 // sections and resources, scenes, transitions, dialogs with the components
 // the code looks up, texts, constants and the optional property files. The
 // data check loads each of them from data/; a class that names something
-// new adds it here.
+// new adds it here. What the list misses, the runs of the game on data/
+// still catch: they fail on any name looked up and not found.
 #include <vector>
 
 namespace gamedata {
@@ -103,6 +104,10 @@ inline const std::vector<Resource> kResources = {
     {"LOGO_SHINE1", "default", Kind::Image},
     {"LOGO_SHINE2", "default", Kind::Image},
     {"START_SPARKLE", "default", Kind::Image},
+    // DelvorHole: the twinkles over a found artifact.
+    {"IMAGE_ANI_START_SPARKLE01", "default", Kind::Image},
+    {"IMAGE_ANI_START_SPARKLE02", "default", Kind::Image},
+    {"IMAGE_ANI_START_SPARKLE03", "default", Kind::Image},
     // DelvorReqBalloon and DelvorMeter
     {"REQ_SPEECH_HOLE", "delvor", Kind::Image},
     {"REQ_SPEECH_LEFT_1P", "delvor", Kind::Image},
@@ -201,6 +206,14 @@ inline const std::vector<Resource> kResources = {
     {"ARTIFACT_GREECE26", "level_greece", Kind::Image},
     // DelvorItem and DelvorGenerator
     {"OBJ_HIGHLIGHT", "delvor", Kind::Image},
+    // DelvorHole and DelvorReqBalloon: Vuru's tool at work on a hole.
+    {"ITEM_SIFTER", "delvor", Kind::Image},
+    {"ITEM_SIFTER_UP1", "delvor", Kind::Image},
+    {"ITEM_SIFTER_UP2", "delvor", Kind::Image},
+    {"ITEM_BRUSH", "delvor", Kind::Image},
+    {"ITEM_BRUSH_UP1", "delvor", Kind::Image},
+    {"ITEM_BRUSH_UP2", "delvor", Kind::Image},
+    {"ITEM_BOTTLE", "delvor", Kind::Image},
     {"OBJ_SIFTER", "delvor", Kind::Image},
     {"OBJ_SIFTER_UP1", "delvor", Kind::Image},
     {"OBJ_SIFTER_UP2", "delvor", Kind::Image},
@@ -257,6 +270,14 @@ inline const std::vector<Resource> kResources = {
     {"VURU_CAMERA", "delvor", Kind::Image},
     {"SHADOW_VURU", "delvor", Kind::Image},
     {"OBJ_CHECKMARK", "delvor", Kind::Image},
+    // DVClickHandler: the marks on the holes Vuru and Dovidi are sent to,
+    // ticks or icons, and an order taken or refused (DelvorItem's too).
+    {"OBJ_CHECKMARK_VURU", "delvor", Kind::Image},
+    {"OBJ_CHECKMARK_DOVIDI", "delvor", Kind::Image},
+    {"OBJ_ICON_VURU", "delvor", Kind::Image},
+    {"OBJ_ICON_DOVIDI", "delvor", Kind::Image},
+    {"SOUND_INGAME_CLICK", "delvor", Kind::Sound},
+    {"SOUND_CHOOSE_FAIL", "delvor", Kind::Sound},
     {"SOUND_DOVIDI_DELIVER", "delvor", Kind::Sound},
     {"SOUND_DOVIDI_PICKUP_ITEM", "delvor", Kind::Sound},
     {"SOUND_VURU_SURVEYS", "delvor", Kind::Sound},
@@ -1101,6 +1122,10 @@ inline const std::vector<Constant> kConstants = {
     {"CHECKMARK_ITEM_Y", Type::Integer},
     {"CHECKMARK_ITEM_DELTA_X", Type::Integer},
     {"CHECKMARK_ITEM_DELTA_Y", Type::Integer},
+    {"CHECKMARK_VURU_HOLE_X", Type::Integer},
+    {"CHECKMARK_VURU_HOLE_Y", Type::Integer},
+    {"CHECKMARK_DOVIDI_HOLE_X", Type::Integer},
+    {"CHECKMARK_DOVIDI_HOLE_Y", Type::Integer},
     {"VURU_WALKSPEED", Type::Integer},
     {"VURU_HOME_X", Type::Integer},
     {"VURU_HOME_Y", Type::Integer},

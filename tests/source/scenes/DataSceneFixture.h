@@ -1,7 +1,8 @@
 #pragma once
 // A fixture for drawing the game's front scenes and dialogs from data/ on
 // the offscreen window: the engine's services started as the game starts
-// them, a player "Ann" chosen, frames stepped by hand and read back.
+// them, a player "Ann" chosen, frames stepped by hand and read back. A test
+// fails when a scene looked up a name that data/ does not have.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -35,6 +36,7 @@
 #include "tests/ReferenceImage.h"
 #include "tests/engine/io/SaveFolder.h"
 #include "tests/source/DataManifest.h"
+#include "tests/source/LookupMissCheck.h"
 
 class DataSceneFixture : public ::testing::Test {
 protected:
@@ -45,6 +47,7 @@ protected:
         using namespace ZQ2;
         if (savefolder::Fresh().empty())
             GTEST_SKIP() << "the save folder was fixed before this test could redirect it";
+        gametest::ForgetLookupMisses();
         char folder[4096] = {};
         m_sPreviousFolder = getcwd(folder, sizeof folder) ? folder : "";
         ASSERT_EQ(chdir(DELVOR_GAME_DATA_DIR), 0);
@@ -100,6 +103,7 @@ protected:
         if (!m_sPreviousFolder.empty()) {
             EXPECT_EQ(chdir(m_sPreviousFolder.c_str()), 0);
         }
+        gametest::ExpectNoLookupMisses();
     }
 
     static void Frame() {

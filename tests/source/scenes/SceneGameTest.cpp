@@ -14,6 +14,7 @@
 #include "engine/core/Random.h"
 #include "engine/io/DataManager.h"
 #include "engine/io/HighScoreTable.h"
+#include "engine/io/LookupMisses.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/sprite/Dialog.h"
 #include "engine/sprite/Label.h"
@@ -601,6 +602,11 @@ TEST_F(Level, NamingHelpersReadTheirKeys) {
     EXPECT_EQ(h.Level()->GetCurrentCountryName(), "Greece");
     EXPECT_EQ(SceneGame::GetNumArtifactsInLevel(1), 30);
     EXPECT_EQ(h.Level()->GetPointsToWinText(), "Goal: 100");
+    // A player with no day beaten has no country: no text is looked up for one.
+    ZQ2::LookupMisses::Clear();
+    for (int country : {-1, 0, SceneGame::LAST_COUNTRY + 1})
+        EXPECT_EQ(SceneGame::GetCountryNameFromID(country), "") << country;
+    EXPECT_TRUE(ZQ2::LookupMisses::Get().empty());
 }
 
 // The counters' texts come from the data, so they may ask for what the
