@@ -223,6 +223,7 @@ TEXTS += [
     ("String", "TEXT_TROPHY_ROLLOVER_EARNED", "Earned for finding %d artifacts!"),
     ("String", "TEXT_TROPHY_ROLLOVER_LAST", "Finish the whole adventure to earn the grand trophy."),
     ("String", "TEXT_TROPHY_ROLLOVER_LAST_EARNED", "The grand trophy: the whole adventure is done!"),
+    ("String", "TEXT_TROPHY_COUNT", "Artifacts found: %d"),
 ]
 for _s in STORIES:
     TEXTS += [("String", "TEXT_%s_%d" % (_s["id"], page), text) for page, text in enumerate(_s["texts"], 1)]
