@@ -74,7 +74,36 @@ inline bool ReadPng(const std::string& path, int width, int height, std::vector<
     return png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
 }
 
-// At most one pixel in 200 may differ by more than 4 in a channel.
+// Within the box from (left, top) to (right, bottom), at most one pixel in
+// 200 may differ by more than 4 in a channel from the reference picture: a
+// change too small to count against the whole picture, such as a word,
+// still counts against its own box.
+inline void ExpectBoxMatchesReference(const std::string& path, int width, int height,
+                                      const std::vector<uint32_t>& pixels, int left, int top, int right, int bottom) {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, width);
+    bottom = std::min(bottom, height);
+    ASSERT_LT(left, right);
+    ASSERT_LT(top, bottom);
+    std::vector<uint32_t> reference;
+    ASSERT_TRUE(ReadPng(path, width, height, reference)) << path << " (DELVOR_UPDATE_REFERENCE=1 writes it)";
+    int off = 0;
+    int worst = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+            const int d = Distance(pixels[i], reference[i]);
+            worst = std::max(worst, d);
+            if (d > 4)
+                ++off;
+        }
+    }
+    EXPECT_LE(off, (right - left) * (bottom - top) / 200) << "worst channel difference " << worst;
+}
+
+// The whole picture against its reference, as a box; with
+// DELVOR_UPDATE_REFERENCE=1 the reference is written first.
 inline void ExpectMatchesReference(const std::string& path, int width, int height,
                                    const std::vector<uint32_t>& pixels) {
     const char* update = std::getenv("DELVOR_UPDATE_REFERENCE");
@@ -82,17 +111,7 @@ inline void ExpectMatchesReference(const std::string& path, int width, int heigh
         ASSERT_TRUE(WritePng(path, width, height, pixels)) << path;
         std::printf("Wrote %s\n", path.c_str());
     }
-    std::vector<uint32_t> reference;
-    ASSERT_TRUE(ReadPng(path, width, height, reference)) << path << " (DELVOR_UPDATE_REFERENCE=1 writes it)";
-    int off = 0;
-    int worst = 0;
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        const int d = Distance(pixels[i], reference[i]);
-        worst = std::max(worst, d);
-        if (d > 4)
-            ++off;
-    }
-    EXPECT_LE(off, width * height / 200) << "worst channel difference " << worst;
+    ExpectBoxMatchesReference(path, width, height, pixels, 0, 0, width, height);
 }
 
 }  // namespace reference_image

@@ -146,9 +146,9 @@ OPENINGS = (
 )
 
 CLOSINGS = (
-    ("Greece", "Every square is dug! Professor Lefèvre of the museum cannot believe the crates of Greek treasure.",
+    ("Greece", "The dig in Greece is over! Professor Lefèvre of the museum cannot believe the crates of Greek treasure.",
      "At the bottom of the last crate lies something odd: a torn corner of an ancient map."),
-    ("Egypt", "The tomb is emptied, and the museum's new hall fills with gold, scarabs and painted jars.",
+    ("Egypt", "Egypt's finds reach the museum, and its new hall fills with gold, scarabs and painted jars.",
      "Tucked into a mummy's wrapping the crew finds a second piece of the strange old map."),
     ("Siam", "The temple's treasures gleam in their cases, and the monks bless the crew for its gentle work.",
      "Inside a bronze bell hides the third piece of the map. The coastline on it is growing clearer."),
@@ -198,9 +198,9 @@ MAP_DESCRIPTIONS = (
 )
 ANCIENT_TEXTS = (
     "A torn corner of an old map. What could it show?",
-    "A second piece! A coastline starts to appear.",
-    "A third piece: a dotted path runs out to sea.",
-    "Four pieces now. The path crosses a great ocean.",
+    "A second piece! A dotted path runs on from the coast.",
+    "A third piece: another coast, far across the water.",
+    "Four pieces now. The coast runs on beside the waves.",
     "Five pieces. Only one is missing!",
     "The map is whole! The path leads to a cross in the middle of the sea...",
 )
@@ -223,6 +223,7 @@ TEXTS += [
     ("String", "TEXT_TROPHY_ROLLOVER_EARNED", "Earned for finding %d artifacts!"),
     ("String", "TEXT_TROPHY_ROLLOVER_LAST", "Finish the whole adventure to earn the grand trophy."),
     ("String", "TEXT_TROPHY_ROLLOVER_LAST_EARNED", "The grand trophy: the whole adventure is done!"),
+    ("String", "TEXT_TROPHY_COUNT", "Artifacts found: %d"),
 ]
 for _s in STORIES:
     TEXTS += [("String", "TEXT_%s_%d" % (_s["id"], page), text) for page, text in enumerate(_s["texts"], 1)]

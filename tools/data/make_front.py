@@ -531,9 +531,10 @@ def trophy_scene():
         col, row = (n - 1) % 4, (n - 1) // 4
         rows.append('    <DelvorTrophy %s/>' % attrs(name="TROPHY_%d" % n, image="TROPHY_%d" % n, section="trophy_room",
                                                        x=TROPHY_COLUMNS[col], y=TROPHY_ROWS[row], hitmaskthreshold=32))
-    rows += ['    <Label %s/>' % attrs(name="TROPHY12_TEXT", font="FONT_SMALL", section="default",
-                                      x=TROPHY_COLUMNS[3] + TROPHY_W // 2, y=SHELVES[2] + 3, width=140, height=22,
-                                      anchorpoint="top", alignh="center", wrapstyle="truncate"),
+    rows += ['    <!-- The count of a finished game, in the corner clear of the shelves and of the trophies. -->',
+             '    <Label %s/>' % attrs(name="TROPHY12_TEXT", font="FONT_SMALL", section="default", x=784, y=12,
+                                      width=230, height=22, anchorpoint="topright", alignh="right",
+                                      wrapstyle="truncate"),
              '    <Label %s/>' % attrs(name="ROLLOVER_TEXT", font="FONT_SMALL", section="default", x=400, y=485, width=620,
                                       height=24, anchorpoint="top", alignh="center", wrapstyle="truncate"),
              '    ' + button_node("BUTTON_OK", "BUTTON_OK", 320, 532),

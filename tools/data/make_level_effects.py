@@ -930,7 +930,9 @@ def main(root):
     save(steam_frames(), os.path.join(effects, "whistle_steam.png"))
     save(bubble_frames(), os.path.join(effects, "whistle_bubble.png"))
     save(cloud_text("Time's up!", "Finish your work!"), os.path.join(effects, "end_game_text.png"))
-    save(cloud_text("Time's up!", "Well done!"), os.path.join(effects, "end_game_text_notasks.png"))
+    # With nothing left for Vuru the day simply ends, whatever it earned: a
+    # day where nothing was done must not be praised.
+    save(cloud_text("Time's up!", "The day is over."), os.path.join(effects, "end_game_text_notasks.png"))
     save(holes_banner(), os.path.join(effects, "finish_hole_text.png"))
     for k in range(1, 7):
         save(holes_shimmer(k), os.path.join(effects, "finish_hole_shimmer_%d.png" % k))

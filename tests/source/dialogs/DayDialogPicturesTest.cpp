@@ -1,19 +1,25 @@
-// The day-start and day-end dialogs, and the floating scores and the parade
-// of the day's finds, as the real game draws them over the first day of
-// Greece (Mesa through SDL's offscreen driver), each compared with a
-// committed reference picture, and every text of the dialogs read against
-// what is drawn behind it. DELVOR_UPDATE_REFERENCE=1 writes the references
-// anew.
+// The day-start and day-end dialogs, the floating scores, the time-up cloud
+// and the parade of the day's finds, as the real game draws them over the
+// first days of Greece (Mesa through SDL's offscreen driver), each compared
+// with a committed reference picture, and every text of the dialogs read
+// against what is drawn behind it. DELVOR_UPDATE_REFERENCE=1 writes the
+// references anew.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/io/BasicProperties.h"
+#include "engine/math/Region_t.h"
 #include "engine/sprite/Dialog.h"
 #include "engine/sprite/Label.h"
+#include "engine/sprite/ResourceLookup.h"
+#include "engine/sprite/Sprite.h"
 #include "source/dialogs/DialogStageStart.h"
 #include "source/game/DelvorClock.h"
 #include "source/game/DelvorWorker.h"
+#include "source/scenes/LevelEffects.h"
 #include "source/scenes/SceneGame.h"
 #include "tests/source/RealDayFixture.h"
 
@@ -95,4 +101,26 @@ TEST_F(DayDialogPictures, TheDaysFindsParadeIntoAGrid) {
     m_pGame->Step(placedMs / 16 + 20);
     ASSERT_EQ(level->GetGameState(), SceneGame::STATE_END_STAGE);
     ExpectPicture("day-parade.png");
+}
+
+// Time runs out on the second day with nothing done and nothing earned:
+// the cloud over the site says the day is over and praises nothing.
+TEST_F(DayDialogPictures, TheTimeUpCloudOfADayWithNothingDone) {
+    ASSERT_TRUE(ReachSelection());
+    SceneGame* level = EnterDay("LEVEL1_2");
+    ASSERT_TRUE(BeginDay(level, Until::DialogGone));
+    level->GetClock()->InitTimer(1);
+    auto cloudText = [&] { return level->GetEffects() ? level->GetEffects()->GetTimeUpText() : nullptr; };
+    ASSERT_GE(m_pGame->StepUntil([&] { return cloudText() && cloudText()->IsVisible(); }, 3000), 0);
+    EXPECT_EQ(level->GetFunds(), 0);
+    EXPECT_EQ(cloudText()->GetImage(), ZQ2::ResourceLookup::GetImage("END_GAME_TEXT_NOTASKS", "delvor", nullptr));
+    const std::vector<uint32_t> drawn = Picture();
+    const std::string reference = reference_image::TestDataPath("game/time-up-nothing-done.png");
+    reference_image::ExpectMatchesReference(reference, realday::kWidth, realday::kHeight, drawn);
+    // The words are too small a part of the screen to count against all of
+    // it: they are held to the reference in their own box.
+    const ZQ2::Region_t<float> box = cloudText()->CalculateBoundingBox(false, true, nullptr);
+    reference_image::ExpectBoxMatchesReference(reference, realday::kWidth, realday::kHeight, drawn,
+                                               static_cast<int>(box.minX), static_cast<int>(box.minY),
+                                               static_cast<int>(box.maxX), static_cast<int>(box.maxY));
 }
