@@ -1,9 +1,10 @@
 // The tutorial in the real game, frame by frame: a new player's first day
 // asks the question; "Yes" leads through every lesson by real clicks and
 // drags, with only the asked-for click let through at each step and the two
-// held holes holding back, at once or at a reader's pace; a drop the lesson
-// does not take lets go of the digger; "No" and a seen lesson are remembered
-// across a restart; the lessons of later days stop the site until clicked.
+// held holes holding back, at once or at a reader's pace, and reading costs
+// no fine; a drop the lesson does not take lets go of the digger; "No" and a
+// seen lesson are remembered across a restart; the lessons of later days
+// stop the site until clicked.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -261,25 +262,26 @@ private:
 // A new player who reads every note for 10 to 30 seconds before doing what
 // it asks, as a person does, while the site works on. The site is read as
 // a person sees it: the flag, the hungry digger's balloon, the find, the
-// hole where Vuru waits, the hole where one digger works alone.
+// hole where Vuru waits, the hole where one digger works alone. Every frame
+// it watches the money.
 class SlowReader {
 public:
     SlowReader(AppHarness& game, SceneGame* level, unsigned seed)
-        : m_Game(game), m_pLevel(level), m_Site(game, level), m_Random(seed) {}
+        : m_Game(game), m_pLevel(level), m_Site(game, level), m_Random(seed), m_iFunds(level->GetFunds()) {}
 
     // Every note read and answered until the lessons end; false when a note
     // waits for good (Stuck says where).
     bool FollowLessons() {
-        if (m_Game.StepUntil([&] { return m_pLevel->IsTutorialActive(); }, WAIT_FRAMES) < 0)
+        if (!Until([&] { return m_pLevel->IsTutorialActive(); }))
             return false;
         while (m_pLevel->IsTutorialActive()) {
-            if (m_Game.StepUntil([&] { return Shown() >= 0 || !m_pLevel->IsTutorialActive(); }, WAIT_FRAMES) < 0)
+            if (!Until([&] { return Shown() >= 0 || !m_pLevel->IsTutorialActive(); }))
                 return false;
             const int t = Shown();
             if (t < 0)
                 break;
             m_abRead[t] = true;
-            m_Game.Step(Pause(kReadMinFrames, kReadMaxFrames));
+            Frames(Pause(kReadMinFrames, kReadMaxFrames));
             // It may have gone while it was read: the site moved on.
             if (!m_Site.Shows(t))
                 continue;
@@ -289,14 +291,17 @@ public:
             Answer(t);
             // Refused: read again. Done: the note goes, at once or when the
             // walk, survey or meal it waits for is over.
-            if (m_Site.Step() != step &&
-                m_Game.StepUntil([&] { return !m_Site.Shows(t); }, WAIT_FRAMES) < 0)
+            if (m_Site.Step() != step && !Until([&] { return !m_Site.Shows(t); }))
                 return false;
         }
+        Watch();
         return true;
     }
 
     bool Read(int t) const { return m_abRead[t]; }
+    // Each fall of the money while the lessons ran, with its note and step;
+    // empty when none fell.
+    const std::string& Fines() const { return m_sFines; }
 
     std::string Stuck() const {
         std::string where = "lesson " + std::to_string(m_Site.Lesson() ? m_Site.Lesson()->GetCurTutorial() : -1) +
@@ -312,6 +317,31 @@ private:
     static constexpr int kReadMaxFrames = 30000 / AppHarness::FRAME_MS;
     // A note answered this often and still there waits for what cannot come.
     static constexpr int kTries = 3;
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            m_Game.Step(1);
+            Watch();
+        }
+    }
+    bool Until(const std::function<bool()>& done) {
+        return m_Game.StepUntil(
+                   [&] {
+                       Watch();
+                       return done();
+                   },
+                   WAIT_FRAMES) >= 0;
+    }
+    void Watch() {
+        const int funds = m_pLevel->GetFunds();
+        if (funds < m_iFunds)
+            m_sFines += "$" + std::to_string(m_iFunds - funds) + " at " + Where() + "; ";
+        m_iFunds = funds;
+    }
+    std::string Where() const {
+        Tutorial* lesson = m_Site.Lesson();
+        return "note " + std::to_string(lesson ? lesson->GetCurTutorial() : -1) + " step " +
+               std::to_string(m_Site.Step());
+    }
 
     int Pause(int min, int max) { return std::uniform_int_distribution<int>(min, max)(m_Random); }
 
@@ -357,11 +387,18 @@ private:
         case 9: ClickOn(HoleWhere([](DelvorHole* h) { return h->IsCurrentHoleLayerAnArtifact(); })); break;
         case 10:
             ClickOn(m_Site.Item("ITEM_SIFTER"));
-            m_Game.Step(Pause(60, 180));
+            Frames(Pause(60, 180));
             ClickOn(m_Site.Item("ITEM_BRUSH"));
             break;
         case 11: ClickOn(m_pLevel->GetVuru()->GetHole()); break;
-        case 14: DragFreeDiggerTo(HoleWhere([](DelvorHole* h) { return h->GetNumWorkers() == 1; })); break;
+        case 14:
+            // First where the balloon asks for a digger, which the lesson
+            // does not take; then where it asks.
+            if (m_aiAnswers[t] == 1)
+                DragFreeDiggerTo(m_Site.Hole(3));
+            else
+                DragFreeDiggerTo(HoleWhere([](DelvorHole* h) { return h->GetNumWorkers() == 1; }));
+            break;
         default: m_Site.ClickPanel(); break;
         }
     }
@@ -372,6 +409,8 @@ private:
     std::mt19937 m_Random;
     bool m_abRead[Tutorial::INTRO_COUNT] = {};
     int m_aiAnswers[Tutorial::INTRO_COUNT] = {};
+    int m_iFunds;
+    std::string m_sFines;
 };
 
 }  // namespace
@@ -666,7 +705,8 @@ TEST_F(TutorialPlay, EachContextLessonHoldsTheSiteUntilClickedAndComesOnce) {
 
 // The lessons at a person's pace: every note read for 10 to 30 seconds
 // before it is answered, while the site works on; each lesson still finds
-// what it asks for, the closing note comes, and the day runs to its end.
+// what it asks for, no reading costs a fine, the closing note comes, and
+// the day runs to its end.
 class TutorialSlowReader : public TutorialPlay, public ::testing::WithParamInterface<unsigned> {};
 
 TEST_P(TutorialSlowReader, ReadingEveryNoteFirstLeadsToTheClosingNoteAndTheDaysEnd) {
@@ -677,6 +717,7 @@ TEST_P(TutorialSlowReader, ReadingEveryNoteFirstLeadsToTheClosingNoteAndTheDaysE
     SlowReader reader(game, level, GetParam());
     ASSERT_TRUE(reader.FollowLessons()) << reader.Stuck();
     EXPECT_TRUE(reader.Read(Tutorial::LAST_INTRO));
+    EXPECT_EQ(reader.Fines(), "") << "the lessons fined their reader";
 
     gametest::ScriptedPlayer player(game, level);
     player.SetLeaveAtEnd(false);
