@@ -34,8 +34,9 @@ bool AsksForFoodOrWater(const DelvorWorker* worker) {
 
 void SceneGame::ShowTutorial(int tutorial, bool show) {
     if (!show) {
+        // The site's wish: a note is not taken away before it is read.
         if (m_spTutorial)
-            m_spTutorial->HideTutorial();
+            m_spTutorial->HideWhenRead();
         return;
     }
     if (!m_spTutorial) {

@@ -121,6 +121,9 @@ void Tutorial::SetCurTutorial(int tutorial) {
 void Tutorial::SetupTutorial(int tutorial) {
     SetCurTutorial(tutorial);
     m_bActive = true;
+    m_iShownMs = 0;
+    m_bPassed = false;
+    m_bHideWhenRead = false;
     if (DelvorPlayer* player = DelvorPlayer::GetCurrent()) {
         if (tutorial > LAST_INTRO) {
             player->SetSeenTutorial(tutorial, true);
@@ -193,11 +196,36 @@ void Tutorial::ShowTutorial(int tutorial) {
 }
 
 void Tutorial::HideTutorial() {
+    m_bHideWhenRead = false;
     if (m_iPhase == PHASE_HIDDEN || m_iPhase == PHASE_FADING_OUT)
         return;
     Utils::PlaySound("SOUND_TUTORIAL_CLOSE", kSection);
     m_iPhase = PHASE_FADING_OUT;
     Fade(kOpaque, 0);
+}
+
+void Tutorial::HideWhenRead() {
+    const bool up = m_iPhase == PHASE_FADING_IN || m_iPhase == PHASE_SHOWN;
+    if (up && !m_bPassed && !IsRead()) {
+        m_bHideWhenRead = true;
+        return;
+    }
+    HideTutorial();
+}
+
+int Tutorial::GetReadingMs() const {
+    const int characters = m_spLabel ? m_spLabel->GetText().Length() : 0;
+    return characters * 1000 / READING_CHARS_PER_SECOND;
+}
+
+// The reading time runs while the note is up, not under the menu.
+void Tutorial::Tick(int deltaMs) {
+    SceneGame* level = SceneGame::GetCurrentLevel();
+    if (m_iPhase != PHASE_SHOWN || (level && level->IsGamePaused()))
+        return;
+    m_iShownMs += deltaMs;
+    if (m_bHideWhenRead && IsRead())
+        HideTutorial();
 }
 
 // The panel, its text and its arrow fade together; the panel's own chain
@@ -354,6 +382,7 @@ bool Tutorial::AdvanceStateIfTutorialAllowsClick(ClickObject* object) {
     const int step = m_iStepState;
     if (!StepAllows(step, ClickTarget(object)))
         return false;
+    m_bPassed = true;
     if (step == LAST_STEP_OF_INTRO) {
         m_bActive = false;
         HideTutorial();

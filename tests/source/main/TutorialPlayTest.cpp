@@ -4,7 +4,8 @@
 // held holes holding back, at once or at a reader's pace, and reading costs
 // no fine; a drop the lesson does not take lets go of the digger; "No" and a
 // seen lesson are remembered across a restart; the lessons of later days
-// stop the site until clicked.
+// stop the site until clicked; a note the site is done with stays until it
+// has been read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "engine/framework/TemplateMessageData.h"
 #include "engine/io/PlayerManager.h"
 #include "engine/modifier/ModifierContainer.h"
+#include "engine/sprite/Label.h"
 #include "source/dialogs/DialogStageStart.h"
 #include "source/dialogs/DialogYesNo.h"
 #include "source/game/DelvorClock.h"
@@ -263,7 +265,7 @@ private:
 // it asks, as a person does, while the site works on. The site is read as
 // a person sees it: the flag, the hungry digger's balloon, the find, the
 // hole where Vuru waits, the hole where one digger works alone. Every frame
-// it watches the money.
+// it watches the money and how long each note stays.
 class SlowReader {
 public:
     SlowReader(AppHarness& game, SceneGame* level, unsigned seed)
@@ -302,6 +304,9 @@ public:
     // Each fall of the money while the lessons ran, with its note and step;
     // empty when none fell.
     const std::string& Fines() const { return m_sFines; }
+    // Each note that went, not passed, before it had been up long enough to
+    // read; empty when every note stayed.
+    const std::string& NotesCutShort() const { return m_sCutShort; }
 
     std::string Stuck() const {
         std::string where = "lesson " + std::to_string(m_Site.Lesson() ? m_Site.Lesson()->GetCurTutorial() : -1) +
@@ -317,6 +322,11 @@ private:
     static constexpr int kReadMaxFrames = 30000 / AppHarness::FRAME_MS;
     // A note answered this often and still there waits for what cannot come.
     static constexpr int kTries = 3;
+    // A note is read at 15 characters a second. The frames of a click are
+    // not watched: a note's time up may be seen this much short.
+    static constexpr int kCharactersPerSecond = 15;
+    static constexpr int kUnwatchedMs = 8 * AppHarness::FRAME_MS;
+
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
             m_Game.Step(1);
@@ -336,6 +346,18 @@ private:
         if (funds < m_iFunds)
             m_sFines += "$" + std::to_string(m_iFunds - funds) + " at " + Where() + "; ";
         m_iFunds = funds;
+        const int shown = Shown();
+        if (shown >= 0 && shown == m_iUp) {
+            m_iUpMs += AppHarness::FRAME_MS;
+            return;
+        }
+        if (m_iUp >= 0 && m_Site.Step() == m_iUpStep && m_iUpMs + kUnwatchedMs < m_iReadingMs)
+            m_sCutShort += "note " + std::to_string(m_iUp) + " after " + std::to_string(m_iUpMs) + " of " +
+                           std::to_string(m_iReadingMs) + " ms; ";
+        m_iUp = shown;
+        m_iUpMs = 0;
+        m_iUpStep = m_Site.Step();
+        m_iReadingMs = shown >= 0 ? m_Site.Lesson()->GetLabel()->GetText().Length() * 1000 / kCharactersPerSecond : 0;
     }
     std::string Where() const {
         Tutorial* lesson = m_Site.Lesson();
@@ -411,6 +433,12 @@ private:
     int m_aiAnswers[Tutorial::INTRO_COUNT] = {};
     int m_iFunds;
     std::string m_sFines;
+    // The note on the screen, the step it came at, its time up and to read.
+    int m_iUp = -1;
+    int m_iUpStep = -1;
+    int m_iUpMs = 0;
+    int m_iReadingMs = 0;
+    std::string m_sCutShort;
 };
 
 }  // namespace
@@ -703,10 +731,45 @@ TEST_F(TutorialPlay, EachContextLessonHoldsTheSiteUntilClickedAndComesOnce) {
     EXPECT_TRUE(site.AwaitLesson(Tutorial::INTRO_COUNT, 600));
 }
 
+// A note the site is done with before its click stays until it has been up
+// long enough to read, at 15 characters a second, and the menu's time does
+// not count; a note whose click was taken goes at once.
+TEST_F(TutorialPlay, ANoteTheSiteIsDoneWithStaysUntilRead) {
+    AppHarness game(1234);
+    SceneGame* level = EnterFirstDay(game);
+    ASSERT_NE(level, nullptr);
+    DelvorPlayer::GetCurrent()->SetShownTutorialQuestion(true);
+    ASSERT_TRUE(CloseStartDialog(game, level));
+    ASSERT_GE(game.StepUntil([&] { return level->IsGameRunning(); }, 600), 0);
+    Site site(game, level);
+
+    // "A fed digger digs on...", whose find came before it was read.
+    level->ShowTutorial(8, true);
+    ASSERT_TRUE(site.AwaitLesson(8, 600));
+    Tutorial* note = site.Lesson();
+    const int readingMs = note->GetLabel()->GetText().Length() * 1000 / 15;
+    ASSERT_GT(readingMs, 1000);
+    level->ShowTutorial(8, false);
+    const int beforeMenu = note->GetShownMs();
+    ASSERT_TRUE(OpenAndResumeMenu(game, level));
+    EXPECT_LE(note->GetShownMs() - beforeMenu, 2 * AppHarness::FRAME_MS) << "the menu's time was counted";
+    game.Step((readingMs - note->GetShownMs()) / AppHarness::FRAME_MS - 2);
+    EXPECT_TRUE(site.Shows(8)) << "gone after " << note->GetShownMs() << " of " << readingMs << " ms";
+    game.Step(4);
+    EXPECT_EQ(note->GetPhase(), Tutorial::PHASE_FADING_OUT);
+
+    // Vuru's tools: the sifter's click taken, the note goes when told.
+    level->ShowTutorial(10, true);
+    ASSERT_TRUE(site.AwaitLesson(10, 600));
+    ASSERT_TRUE(level->AdvanceStateIfTutorialAllowsClick(site.Item("ITEM_SIFTER")));
+    level->ShowTutorial(10, false);
+    EXPECT_EQ(note->GetPhase(), Tutorial::PHASE_FADING_OUT);
+}
+
 // The lessons at a person's pace: every note read for 10 to 30 seconds
 // before it is answered, while the site works on; each lesson still finds
-// what it asks for, no reading costs a fine, the closing note comes, and
-// the day runs to its end.
+// what it asks for, no reading costs a fine, no note goes unread, the
+// closing note comes, and the day runs to its end.
 class TutorialSlowReader : public TutorialPlay, public ::testing::WithParamInterface<unsigned> {};
 
 TEST_P(TutorialSlowReader, ReadingEveryNoteFirstLeadsToTheClosingNoteAndTheDaysEnd) {
@@ -718,6 +781,7 @@ TEST_P(TutorialSlowReader, ReadingEveryNoteFirstLeadsToTheClosingNoteAndTheDaysE
     ASSERT_TRUE(reader.FollowLessons()) << reader.Stuck();
     EXPECT_TRUE(reader.Read(Tutorial::LAST_INTRO));
     EXPECT_EQ(reader.Fines(), "") << "the lessons fined their reader";
+    EXPECT_EQ(reader.NotesCutShort(), "");
 
     gametest::ScriptedPlayer player(game, level);
     player.SetLeaveAtEnd(false);
