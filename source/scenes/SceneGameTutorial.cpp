@@ -248,8 +248,8 @@ void SceneGame::TutorialGetItemChosen(std::string& name) const {
 bool SceneGame::TutorialAllowsHighlight(ClickObject* object) const {
     if (!IsTutorialActive())
         return true;
-    if (m_spTutorial->IsContext())
-        return false;
+    // What the note asks to be clicked lights up; a note that asks only
+    // for itself lights nothing on the site.
     return m_spTutorial->WouldAllowClick(object);
 }
 

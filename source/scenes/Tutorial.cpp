@@ -37,6 +37,9 @@ constexpr float kArrowOverlap = 6.0f;
 // Indexed by the tutorial's number; no tutorial starts at 12.
 constexpr int kStartStates[Tutorial::COUNT] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
                                                13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
+// The step of the note on what Dovidi carries unasked, which asks for a
+// click on the bin.
+constexpr int kStepThrowAway = kStartStates[Tutorial::INTRO_COUNT];
 
 // The tutorial that follows at once when the one before has faded out.
 bool LeadsStraightOn(int tutorial) {
@@ -363,6 +366,8 @@ bool Tutorial::StepAllows(int step, ClickObject* target) const {
         }
         case 13: return !dragged && HoleShowsArtifact(hole) && level && level->IsVuruAtHole(hole);
         case 16: return hole && dragged && hole->GetNumWorkers() == 1 && hole->CanAddWorker(dragged);
+        // Dovidi carries what nobody asked for: the bin takes it, or the note is clicked.
+        case kStepThrowAway: return target == nullptr || target->IsBin();
         // A lesson of a later moment holds the site until its note is clicked.
         default: return step >= 18 && step <= 23 && target == nullptr;
     }

@@ -4,8 +4,8 @@
 // held holes holding back, at once or at a reader's pace, and reading costs
 // no fine; a drop the lesson does not take lets go of the digger; "No" and a
 // seen lesson are remembered across a restart; the lessons of later days
-// stop the site until clicked; a note the site is done with stays until it
-// has been read.
+// stop the site until clicked, the one on the bin by a click on the bin; a
+// note the site is done with stays until it has been read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -729,6 +729,43 @@ TEST_F(TutorialPlay, EachContextLessonHoldsTheSiteUntilClickedAndComesOnce) {
     EXPECT_TRUE(level->CanShowTutorial(Tutorial::INTRO_COUNT + 1));
     level->DoContextTutorialAction(Tutorial::INTRO_COUNT, site.Item("ITEM_SIFTER"));
     EXPECT_TRUE(site.AwaitLesson(Tutorial::INTRO_COUNT, 600));
+}
+
+// The note on what Dovidi carries unasked asks for a click on the bin: the
+// bin lights up under the pointer, takes the click, the note goes, the site
+// runs again and she throws the item away.
+TEST_F(TutorialPlay, TheBinNoteTakesTheClickOnTheBin) {
+    AppHarness game(1234);
+    SceneGame* level = EnterFirstDay(game);
+    ASSERT_NE(level, nullptr);
+    DelvorPlayer::GetCurrent()->SetShownTutorialQuestion(true);
+    ASSERT_TRUE(CloseStartDialog(game, level));
+    ASSERT_GE(game.StepUntil([&] { return level->IsGameRunning(); }, 600), 0);
+    Site site(game, level);
+    ClickObject* sifter = site.Item("ITEM_SIFTER");
+    ClickObject* bin = site.Item("ITEM_BIN_COOKIE");
+    ASSERT_TRUE(sifter && bin);
+    Dovidi* dovidi = level->GetDovidi();
+    // Once the opening's dialog has gone and she stands free at her place.
+    auto settled = [&] {
+        return level->GetActiveDialogs().empty() && dovidi->GetState() != DelvorCharacter::STATE_WALKING &&
+               dovidi->GetBossActivity() == DelvorBoss::ACTIVITY_NONE;
+    };
+    ASSERT_GE(game.StepUntil(settled, WAIT_FRAMES), 0);
+    site.ClickOn(sifter);
+    ASSERT_TRUE(site.AwaitLesson(Tutorial::INTRO_COUNT));
+    ASSERT_EQ(dovidi->GetNumItems(), 1);
+    EXPECT_TRUE(level->GetAnimContainer()->IsPaused());
+    EXPECT_TRUE(level->TutorialAllowsHighlight(bin));
+    EXPECT_FALSE(level->TutorialAllowsHighlight(site.Hole(3)));
+    site.ExpectRefused({{"HOLE3", site.Hole(3)}, {"the apple", site.Item("ITEM_APPLE")}});
+
+    site.ClickOn(bin);
+    EXPECT_FALSE(site.Shows(Tutorial::INTRO_COUNT)) << "the bin did not take the click";
+    EXPECT_FALSE(level->GetAnimContainer()->IsPaused());
+    EXPECT_GE(game.StepUntil([&] { return dovidi->GetNumItems() == 0; }, WAIT_FRAMES), 0)
+        << "she kept what nobody asked for";
+    EXPECT_GE(game.StepUntil([&] { return !level->IsTutorialActive(); }, 600), 0);
 }
 
 // A note the site is done with before its click stays until it has been up
