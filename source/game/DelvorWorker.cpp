@@ -318,8 +318,13 @@ bool DelvorWorker::ShouldWorkUpHunger() const {
     return false;
 }
 
+bool DelvorWorker::IsNeedWaitHeld() const {
+    SceneGame* level = Level();
+    return m_iRequest >= REQUEST_FOOD && level && level->AreRequestsHeld();
+}
+
 void DelvorWorker::Tick(int deltaMs) {
-    if (ShouldWorkUpHunger()) {
+    if (ShouldWorkUpHunger() && !IsNeedWaitHeld()) {
         m_iNeedTimer -= deltaMs;
         if (m_iNeedTimer < 1) {
             SceneGame* level = Level();

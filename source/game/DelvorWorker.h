@@ -148,6 +148,9 @@ public:
     void MakeOtherWorkerHungryIfPossible();
     void SetupHungerState();
     bool ShouldWorkUpHunger() const;
+    // An open need stops counting toward dizziness while the level holds
+    // its requests.
+    bool IsNeedWaitHeld() const;
     void SnapWorkerBackToWaitArea();
     void SetupCharacter(const std::string& image, float x, float y, int walkSpeed);
     void SetHomePositionZOrder();

@@ -366,6 +366,11 @@ public:
     void ResetWorkerPrevNeeds();
     void ResetWorkerPatienceBasedOnHoleNeeds();
     int GetImpatienceTime() const;
+    // The site's requests stand still while the day is paused or a lesson
+    // runs: the player is reading, or may not yet answer, so no wait that
+    // ends in a fine goes on. The clock, which times how long a worker or
+    // Vuru is kept waiting, stands still then too.
+    bool AreRequestsHeld() const { return m_bPaused || IsTutorialActive(); }
 
     // ---- the hourglass and time
     void SetHourglass();

@@ -34,8 +34,9 @@ bool AsksForFoodOrWater(const DelvorWorker* worker) {
 
 void SceneGame::ShowTutorial(int tutorial, bool show) {
     if (!show) {
+        // The site's wish: a note is not taken away before it is read.
         if (m_spTutorial)
-            m_spTutorial->HideTutorial();
+            m_spTutorial->HideWhenRead();
         return;
     }
     if (!m_spTutorial) {
@@ -247,8 +248,8 @@ void SceneGame::TutorialGetItemChosen(std::string& name) const {
 bool SceneGame::TutorialAllowsHighlight(ClickObject* object) const {
     if (!IsTutorialActive())
         return true;
-    if (m_spTutorial->IsContext())
-        return false;
+    // What the note asks to be clicked lights up; a note that asks only
+    // for itself lights nothing on the site.
     return m_spTutorial->WouldAllowClick(object);
 }
 

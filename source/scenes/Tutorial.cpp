@@ -37,6 +37,9 @@ constexpr float kArrowOverlap = 6.0f;
 // Indexed by the tutorial's number; no tutorial starts at 12.
 constexpr int kStartStates[Tutorial::COUNT] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
                                                13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
+// The step of the note on what Dovidi carries unasked, which asks for a
+// click on the bin.
+constexpr int kStepThrowAway = kStartStates[Tutorial::INTRO_COUNT];
 
 // The tutorial that follows at once when the one before has faded out.
 bool LeadsStraightOn(int tutorial) {
@@ -121,6 +124,9 @@ void Tutorial::SetCurTutorial(int tutorial) {
 void Tutorial::SetupTutorial(int tutorial) {
     SetCurTutorial(tutorial);
     m_bActive = true;
+    m_iShownMs = 0;
+    m_bPassed = false;
+    m_bHideWhenRead = false;
     if (DelvorPlayer* player = DelvorPlayer::GetCurrent()) {
         if (tutorial > LAST_INTRO) {
             player->SetSeenTutorial(tutorial, true);
@@ -193,11 +199,36 @@ void Tutorial::ShowTutorial(int tutorial) {
 }
 
 void Tutorial::HideTutorial() {
+    m_bHideWhenRead = false;
     if (m_iPhase == PHASE_HIDDEN || m_iPhase == PHASE_FADING_OUT)
         return;
     Utils::PlaySound("SOUND_TUTORIAL_CLOSE", kSection);
     m_iPhase = PHASE_FADING_OUT;
     Fade(kOpaque, 0);
+}
+
+void Tutorial::HideWhenRead() {
+    const bool up = m_iPhase == PHASE_FADING_IN || m_iPhase == PHASE_SHOWN;
+    if (up && !m_bPassed && !IsRead()) {
+        m_bHideWhenRead = true;
+        return;
+    }
+    HideTutorial();
+}
+
+int Tutorial::GetReadingMs() const {
+    const int characters = m_spLabel ? m_spLabel->GetText().Length() : 0;
+    return characters * 1000 / READING_CHARS_PER_SECOND;
+}
+
+// The reading time runs while the note is up, not under the menu.
+void Tutorial::Tick(int deltaMs) {
+    SceneGame* level = SceneGame::GetCurrentLevel();
+    if (m_iPhase != PHASE_SHOWN || (level && level->IsGamePaused()))
+        return;
+    m_iShownMs += deltaMs;
+    if (m_bHideWhenRead && IsRead())
+        HideTutorial();
 }
 
 // The panel, its text and its arrow fade together; the panel's own chain
@@ -335,6 +366,8 @@ bool Tutorial::StepAllows(int step, ClickObject* target) const {
         }
         case 13: return !dragged && HoleShowsArtifact(hole) && level && level->IsVuruAtHole(hole);
         case 16: return hole && dragged && hole->GetNumWorkers() == 1 && hole->CanAddWorker(dragged);
+        // Dovidi carries what nobody asked for: the bin takes it, or the note is clicked.
+        case kStepThrowAway: return target == nullptr || target->IsBin();
         // A lesson of a later moment holds the site until its note is clicked.
         default: return step >= 18 && step <= 23 && target == nullptr;
     }
@@ -354,6 +387,7 @@ bool Tutorial::AdvanceStateIfTutorialAllowsClick(ClickObject* object) {
     const int step = m_iStepState;
     if (!StepAllows(step, ClickTarget(object)))
         return false;
+    m_bPassed = true;
     if (step == LAST_STEP_OF_INTRO) {
         m_bActive = false;
         HideTutorial();

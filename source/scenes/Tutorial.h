@@ -24,6 +24,8 @@ public:
     static constexpr int LAST_INTRO = INTRO_COUNT - 1;
     static constexpr int COUNT = 22;
     static constexpr int LAST_STEP_OF_INTRO = 17;
+    // A note takes this long to read for every character of its text.
+    static constexpr int READING_CHARS_PER_SECOND = 15;
 
     enum ePhase { PHASE_HIDDEN = 0, PHASE_FADING_IN = 1, PHASE_SHOWN = 2, PHASE_FADING_OUT = 3 };
 
@@ -42,6 +44,16 @@ public:
     void SetupArrow(int tutorial);
     void ShowTutorial(int tutorial);
     void HideTutorial();
+    // The site is done with the note: it goes now when it has been passed
+    // or read, else once it has been up long enough to read; whatever
+    // follows it waits until then.
+    void HideWhenRead();
+    // The time the note has been up (shown, the day not paused), and the
+    // time its text takes to read.
+    int GetShownMs() const { return m_iShownMs; }
+    int GetReadingMs() const;
+    bool IsRead() const { return m_iShownMs >= GetReadingMs(); }
+    void Tick(int deltaMs) override;
     bool ShouldEatClick() const { return m_iPhase == PHASE_FADING_IN || m_iPhase == PHASE_FADING_OUT; }
     bool OnMouseLeftUp(const ZQ2::MouseMessageData& m) override;
     bool ProcessClick();
@@ -87,6 +99,10 @@ private:
     int m_iStepState = 0;
     bool m_bActive = false;
     bool m_bArrowShown = false;
+    int m_iShownMs = 0;
+    // The click the note asks for has been taken.
+    bool m_bPassed = false;
+    bool m_bHideWhenRead = false;
     ZQ2::SmartPtr<ZQ2::Label> m_spLabel;
     ZQ2::SmartPtr<ZQ2::Sprite> m_spArrow;
 };

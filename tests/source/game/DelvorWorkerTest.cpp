@@ -3,7 +3,11 @@
 // placement scores, and the way home from every state at time-up.
 #include "source/game/DelvorWorker.h"
 
+#include <functional>
 #include <ostream>
+
+#include "source/scenes/SceneGame.h"
+#include "source/scenes/Tutorial.h"
 
 #include "tests/source/game/WorkerSite.h"
 
@@ -90,6 +94,51 @@ TEST_F(Workers, AnUnmetNeedTurnsDizzyAndTheCureAsksAgain) {
     EXPECT_EQ(Level()->GetFunds(), funds - 4);
     EXPECT_GT(StepUntil([&] { return digger->GetActivity() == DelvorWorker::ACTIVITY_DIGGING; }, 200), 0);
     EXPECT_EQ(digger->GetHole(), hole);
+}
+
+// The waits that end in a fine stand still while the day is paused or a
+// lesson's note is up: a need asked for does not turn dizzy, a worker kept
+// waiting for a hole does not grow impatient, and both go on from where
+// they stood once the player may answer again.
+TEST_F(Workers, TheWaitsThatEndInAFineStandStillUnderTheMenuAndALesson) {
+    struct Hold {
+        const char* what;
+        std::function<void(SceneGame*)> start;
+        std::function<void(SceneGame*)> end;
+    };
+    const Hold holds[] = {
+        {"the menu", [](SceneGame* level) { level->Pause(true); }, [](SceneGame* level) { level->Pause(false); }},
+        {"a lesson's note", [](SceneGame* level) { level->ShowTutorial(18, true); },
+         [this](SceneGame* level) {
+             ASSERT_GE(StepUntil([&] { return level->GetTutorialVisibleState() == Tutorial::PHASE_SHOWN; }), 0);
+             ASSERT_TRUE(level->AdvanceStateIfTutorialAllowsClick(nullptr));
+             ASSERT_GE(StepUntil([&] { return !level->IsTutorialActive(); }), 0);
+         }},
+    };
+    for (const Hold& hold : holds) {
+        SCOPED_TRACE(hold.what);
+        Open(Vars());
+        DelvorDigger* digger = DiggingDigger();
+        DelvorDigger* waiting = Digger();
+        Hole(500.0f);
+        waiting->ResetMood();
+        ASSERT_GT(StepUntil([&] { return digger->GetActivity() == DelvorWorker::ACTIVITY_ASKING; }), 0);
+        const int timer = digger->GetNeedTimer();
+        const int funds = Level()->GetFunds();
+        hold.start(Level());
+        // Longer than the need takes to turn dizzy and a worker to grow impatient.
+        m_pHarness->Step(12000 / 16);
+        EXPECT_EQ(digger->GetActivity(), DelvorWorker::ACTIVITY_ASKING);
+        EXPECT_EQ(digger->GetNeedTimer(), timer);
+        EXPECT_FALSE(waiting->IsImpatient());
+        EXPECT_EQ(Level()->GetFunds(), funds);
+        hold.end(Level());
+        const int timerAfter = digger->GetNeedTimer();
+        EXPECT_GT(timerAfter, timer - 600) << "the need aged on the way out of the hold";
+        const int frames = StepUntil([&] { return digger->GetActivity() == DelvorWorker::ACTIVITY_DIZZY; });
+        EXPECT_GE(frames, timerAfter / 16 - 1);
+        EXPECT_LE(frames, timerAfter / 16 + 2);
+    }
 }
 
 TEST_F(Workers, AForcedNeedAndThePartnerWhoAsksTogether) {

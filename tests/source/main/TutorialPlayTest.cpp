@@ -1,9 +1,11 @@
 // The tutorial in the real game, frame by frame: a new player's first day
 // asks the question; "Yes" leads through every lesson by real clicks and
 // drags, with only the asked-for click let through at each step and the two
-// held holes holding back, at once or at a reader's pace; a drop the lesson
-// does not take lets go of the digger; "No" and a seen lesson are remembered
-// across a restart; the lessons of later days stop the site until clicked.
+// held holes holding back, at once or at a reader's pace, and reading costs
+// no fine; a drop the lesson does not take lets go of the digger; "No" and a
+// seen lesson are remembered across a restart; the lessons of later days
+// stop the site until clicked, the one on the bin by a click on the bin; a
+// note the site is done with stays until it has been read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "engine/framework/TemplateMessageData.h"
 #include "engine/io/PlayerManager.h"
 #include "engine/modifier/ModifierContainer.h"
+#include "engine/sprite/Label.h"
 #include "source/dialogs/DialogStageStart.h"
 #include "source/dialogs/DialogYesNo.h"
 #include "source/game/DelvorClock.h"
@@ -261,25 +264,26 @@ private:
 // A new player who reads every note for 10 to 30 seconds before doing what
 // it asks, as a person does, while the site works on. The site is read as
 // a person sees it: the flag, the hungry digger's balloon, the find, the
-// hole where Vuru waits, the hole where one digger works alone.
+// hole where Vuru waits, the hole where one digger works alone. Every frame
+// it watches the money and how long each note stays.
 class SlowReader {
 public:
     SlowReader(AppHarness& game, SceneGame* level, unsigned seed)
-        : m_Game(game), m_pLevel(level), m_Site(game, level), m_Random(seed) {}
+        : m_Game(game), m_pLevel(level), m_Site(game, level), m_Random(seed), m_iFunds(level->GetFunds()) {}
 
     // Every note read and answered until the lessons end; false when a note
     // waits for good (Stuck says where).
     bool FollowLessons() {
-        if (m_Game.StepUntil([&] { return m_pLevel->IsTutorialActive(); }, WAIT_FRAMES) < 0)
+        if (!Until([&] { return m_pLevel->IsTutorialActive(); }))
             return false;
         while (m_pLevel->IsTutorialActive()) {
-            if (m_Game.StepUntil([&] { return Shown() >= 0 || !m_pLevel->IsTutorialActive(); }, WAIT_FRAMES) < 0)
+            if (!Until([&] { return Shown() >= 0 || !m_pLevel->IsTutorialActive(); }))
                 return false;
             const int t = Shown();
             if (t < 0)
                 break;
             m_abRead[t] = true;
-            m_Game.Step(Pause(kReadMinFrames, kReadMaxFrames));
+            Frames(Pause(kReadMinFrames, kReadMaxFrames));
             // It may have gone while it was read: the site moved on.
             if (!m_Site.Shows(t))
                 continue;
@@ -289,14 +293,20 @@ public:
             Answer(t);
             // Refused: read again. Done: the note goes, at once or when the
             // walk, survey or meal it waits for is over.
-            if (m_Site.Step() != step &&
-                m_Game.StepUntil([&] { return !m_Site.Shows(t); }, WAIT_FRAMES) < 0)
+            if (m_Site.Step() != step && !Until([&] { return !m_Site.Shows(t); }))
                 return false;
         }
+        Watch();
         return true;
     }
 
     bool Read(int t) const { return m_abRead[t]; }
+    // Each fall of the money while the lessons ran, with its note and step;
+    // empty when none fell.
+    const std::string& Fines() const { return m_sFines; }
+    // Each note that went, not passed, before it had been up long enough to
+    // read; empty when every note stayed.
+    const std::string& NotesCutShort() const { return m_sCutShort; }
 
     std::string Stuck() const {
         std::string where = "lesson " + std::to_string(m_Site.Lesson() ? m_Site.Lesson()->GetCurTutorial() : -1) +
@@ -312,6 +322,48 @@ private:
     static constexpr int kReadMaxFrames = 30000 / AppHarness::FRAME_MS;
     // A note answered this often and still there waits for what cannot come.
     static constexpr int kTries = 3;
+    // A note is read at 15 characters a second. The frames of a click are
+    // not watched: a note's time up may be seen this much short.
+    static constexpr int kCharactersPerSecond = 15;
+    static constexpr int kUnwatchedMs = 8 * AppHarness::FRAME_MS;
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            m_Game.Step(1);
+            Watch();
+        }
+    }
+    bool Until(const std::function<bool()>& done) {
+        return m_Game.StepUntil(
+                   [&] {
+                       Watch();
+                       return done();
+                   },
+                   WAIT_FRAMES) >= 0;
+    }
+    void Watch() {
+        const int funds = m_pLevel->GetFunds();
+        if (funds < m_iFunds)
+            m_sFines += "$" + std::to_string(m_iFunds - funds) + " at " + Where() + "; ";
+        m_iFunds = funds;
+        const int shown = Shown();
+        if (shown >= 0 && shown == m_iUp) {
+            m_iUpMs += AppHarness::FRAME_MS;
+            return;
+        }
+        if (m_iUp >= 0 && m_Site.Step() == m_iUpStep && m_iUpMs + kUnwatchedMs < m_iReadingMs)
+            m_sCutShort += "note " + std::to_string(m_iUp) + " after " + std::to_string(m_iUpMs) + " of " +
+                           std::to_string(m_iReadingMs) + " ms; ";
+        m_iUp = shown;
+        m_iUpMs = 0;
+        m_iUpStep = m_Site.Step();
+        m_iReadingMs = shown >= 0 ? m_Site.Lesson()->GetLabel()->GetText().Length() * 1000 / kCharactersPerSecond : 0;
+    }
+    std::string Where() const {
+        Tutorial* lesson = m_Site.Lesson();
+        return "note " + std::to_string(lesson ? lesson->GetCurTutorial() : -1) + " step " +
+               std::to_string(m_Site.Step());
+    }
 
     int Pause(int min, int max) { return std::uniform_int_distribution<int>(min, max)(m_Random); }
 
@@ -357,11 +409,18 @@ private:
         case 9: ClickOn(HoleWhere([](DelvorHole* h) { return h->IsCurrentHoleLayerAnArtifact(); })); break;
         case 10:
             ClickOn(m_Site.Item("ITEM_SIFTER"));
-            m_Game.Step(Pause(60, 180));
+            Frames(Pause(60, 180));
             ClickOn(m_Site.Item("ITEM_BRUSH"));
             break;
         case 11: ClickOn(m_pLevel->GetVuru()->GetHole()); break;
-        case 14: DragFreeDiggerTo(HoleWhere([](DelvorHole* h) { return h->GetNumWorkers() == 1; })); break;
+        case 14:
+            // First where the balloon asks for a digger, which the lesson
+            // does not take; then where it asks.
+            if (m_aiAnswers[t] == 1)
+                DragFreeDiggerTo(m_Site.Hole(3));
+            else
+                DragFreeDiggerTo(HoleWhere([](DelvorHole* h) { return h->GetNumWorkers() == 1; }));
+            break;
         default: m_Site.ClickPanel(); break;
         }
     }
@@ -372,6 +431,14 @@ private:
     std::mt19937 m_Random;
     bool m_abRead[Tutorial::INTRO_COUNT] = {};
     int m_aiAnswers[Tutorial::INTRO_COUNT] = {};
+    int m_iFunds;
+    std::string m_sFines;
+    // The note on the screen, the step it came at, its time up and to read.
+    int m_iUp = -1;
+    int m_iUpStep = -1;
+    int m_iUpMs = 0;
+    int m_iReadingMs = 0;
+    std::string m_sCutShort;
 };
 
 }  // namespace
@@ -664,9 +731,82 @@ TEST_F(TutorialPlay, EachContextLessonHoldsTheSiteUntilClickedAndComesOnce) {
     EXPECT_TRUE(site.AwaitLesson(Tutorial::INTRO_COUNT, 600));
 }
 
+// The note on what Dovidi carries unasked asks for a click on the bin: the
+// bin lights up under the pointer, takes the click, the note goes, the site
+// runs again and she throws the item away.
+TEST_F(TutorialPlay, TheBinNoteTakesTheClickOnTheBin) {
+    AppHarness game(1234);
+    SceneGame* level = EnterFirstDay(game);
+    ASSERT_NE(level, nullptr);
+    DelvorPlayer::GetCurrent()->SetShownTutorialQuestion(true);
+    ASSERT_TRUE(CloseStartDialog(game, level));
+    ASSERT_GE(game.StepUntil([&] { return level->IsGameRunning(); }, 600), 0);
+    Site site(game, level);
+    ClickObject* sifter = site.Item("ITEM_SIFTER");
+    ClickObject* bin = site.Item("ITEM_BIN_COOKIE");
+    ASSERT_TRUE(sifter && bin);
+    Dovidi* dovidi = level->GetDovidi();
+    // Once the opening's dialog has gone and she stands free at her place.
+    auto settled = [&] {
+        return level->GetActiveDialogs().empty() && dovidi->GetState() != DelvorCharacter::STATE_WALKING &&
+               dovidi->GetBossActivity() == DelvorBoss::ACTIVITY_NONE;
+    };
+    ASSERT_GE(game.StepUntil(settled, WAIT_FRAMES), 0);
+    site.ClickOn(sifter);
+    ASSERT_TRUE(site.AwaitLesson(Tutorial::INTRO_COUNT));
+    ASSERT_EQ(dovidi->GetNumItems(), 1);
+    EXPECT_TRUE(level->GetAnimContainer()->IsPaused());
+    EXPECT_TRUE(level->TutorialAllowsHighlight(bin));
+    EXPECT_FALSE(level->TutorialAllowsHighlight(site.Hole(3)));
+    site.ExpectRefused({{"HOLE3", site.Hole(3)}, {"the apple", site.Item("ITEM_APPLE")}});
+
+    site.ClickOn(bin);
+    EXPECT_FALSE(site.Shows(Tutorial::INTRO_COUNT)) << "the bin did not take the click";
+    EXPECT_FALSE(level->GetAnimContainer()->IsPaused());
+    EXPECT_GE(game.StepUntil([&] { return dovidi->GetNumItems() == 0; }, WAIT_FRAMES), 0)
+        << "she kept what nobody asked for";
+    EXPECT_GE(game.StepUntil([&] { return !level->IsTutorialActive(); }, 600), 0);
+}
+
+// A note the site is done with before its click stays until it has been up
+// long enough to read, at 15 characters a second, and the menu's time does
+// not count; a note whose click was taken goes at once.
+TEST_F(TutorialPlay, ANoteTheSiteIsDoneWithStaysUntilRead) {
+    AppHarness game(1234);
+    SceneGame* level = EnterFirstDay(game);
+    ASSERT_NE(level, nullptr);
+    DelvorPlayer::GetCurrent()->SetShownTutorialQuestion(true);
+    ASSERT_TRUE(CloseStartDialog(game, level));
+    ASSERT_GE(game.StepUntil([&] { return level->IsGameRunning(); }, 600), 0);
+    Site site(game, level);
+
+    // "A fed digger digs on...", whose find came before it was read.
+    level->ShowTutorial(8, true);
+    ASSERT_TRUE(site.AwaitLesson(8, 600));
+    Tutorial* note = site.Lesson();
+    const int readingMs = note->GetLabel()->GetText().Length() * 1000 / 15;
+    ASSERT_GT(readingMs, 1000);
+    level->ShowTutorial(8, false);
+    const int beforeMenu = note->GetShownMs();
+    ASSERT_TRUE(OpenAndResumeMenu(game, level));
+    EXPECT_LE(note->GetShownMs() - beforeMenu, 2 * AppHarness::FRAME_MS) << "the menu's time was counted";
+    game.Step((readingMs - note->GetShownMs()) / AppHarness::FRAME_MS - 2);
+    EXPECT_TRUE(site.Shows(8)) << "gone after " << note->GetShownMs() << " of " << readingMs << " ms";
+    game.Step(4);
+    EXPECT_EQ(note->GetPhase(), Tutorial::PHASE_FADING_OUT);
+
+    // Vuru's tools: the sifter's click taken, the note goes when told.
+    level->ShowTutorial(10, true);
+    ASSERT_TRUE(site.AwaitLesson(10, 600));
+    ASSERT_TRUE(level->AdvanceStateIfTutorialAllowsClick(site.Item("ITEM_SIFTER")));
+    level->ShowTutorial(10, false);
+    EXPECT_EQ(note->GetPhase(), Tutorial::PHASE_FADING_OUT);
+}
+
 // The lessons at a person's pace: every note read for 10 to 30 seconds
 // before it is answered, while the site works on; each lesson still finds
-// what it asks for, the closing note comes, and the day runs to its end.
+// what it asks for, no reading costs a fine, no note goes unread, the
+// closing note comes, and the day runs to its end.
 class TutorialSlowReader : public TutorialPlay, public ::testing::WithParamInterface<unsigned> {};
 
 TEST_P(TutorialSlowReader, ReadingEveryNoteFirstLeadsToTheClosingNoteAndTheDaysEnd) {
@@ -677,6 +817,8 @@ TEST_P(TutorialSlowReader, ReadingEveryNoteFirstLeadsToTheClosingNoteAndTheDaysE
     SlowReader reader(game, level, GetParam());
     ASSERT_TRUE(reader.FollowLessons()) << reader.Stuck();
     EXPECT_TRUE(reader.Read(Tutorial::LAST_INTRO));
+    EXPECT_EQ(reader.Fines(), "") << "the lessons fined their reader";
+    EXPECT_EQ(reader.NotesCutShort(), "");
 
     gametest::ScriptedPlayer player(game, level);
     player.SetLeaveAtEnd(false);
