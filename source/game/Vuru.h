@@ -42,8 +42,9 @@ public:
     // ---- her hole
     void SetHole(DelvorHole* hole, bool blocks);
     DelvorHole* GetHole() const { return m_spHole.Get(); }
-    // Surveying, taking notes, using a tool or photographing at her hole: a
-    // hole clicked for her meanwhile waits in her queue.
+    // Surveying, taking notes, using a tool (or waiting while one is worked)
+    // or photographing at her hole: a hole clicked for her meanwhile waits in
+    // her queue.
     bool IsAtWork() const;
     void Cleanup() { SetHole(nullptr, false); }
     bool IsHoleInStack(DelvorHole* hole) const;
