@@ -253,6 +253,12 @@ bool Vuru::DoesVuruNeedItem(ClickObject* item, int& request) {
     return false;
 }
 
+bool Vuru::IsWaitingInVain() const {
+    if (m_iVuruState != VURU_WAITING_FOR_TOOLS || m_iNumRequests > 0 || !m_ToolQueue.empty())
+        return false;
+    return !m_spHole || m_spHole->GetHoleState() != DelvorHole::HOLE_WORKING;
+}
+
 int Vuru::DrawRequest(int kinds) const { return REQUEST_SIFTER + ZQ2::Random::Instance()->GetInt(0, kinds); }
 
 void Vuru::SetupVuruRequests() {

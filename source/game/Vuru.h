@@ -57,6 +57,9 @@ public:
     int GetNumRequests() const { return m_iNumRequests; }
     bool AreRequestsMet() const { return m_bRequestsMet; }
     bool DoesVuruNeedItem(ClickObject* item, int& request);
+    // Waiting for tools with none asked for and none at work or queued: no
+    // delivery can end such a wait, so it is no work left for the day's end.
+    bool IsWaitingInVain() const;
     void SetupVuruRequests();
     const ZQ2::ZQVector<int>& GetToolQueue() const { return m_ToolQueue; }
 

@@ -653,6 +653,40 @@ TEST_F(Archaeologist, NotesEndInAWaitOnlyWithRequestsDrawn) {
     EXPECT_GT(m_spVuru->GetNumRequests(), 0);
 }
 
+// At the day's end a wait for tools is work left only while a tool can still
+// end it: one asked for, or one at work at her hole. A wait for nothing, at
+// her hole or at none, holds nobody.
+TEST_F(Archaeologist, AWaitForToolsIsWorkLeftOnlyWhileAToolCanEndIt) {
+    struct Case {
+        const char* what;
+        bool asked;
+        int holeState;
+        bool atHole;
+        bool workLeft;
+    };
+    const Case cases[] = {
+        {"a tool asked for", true, DelvorHole::HOLE_REQUEST, true, true},
+        {"her tool at work", false, DelvorHole::HOLE_WORKING, true, true},
+        {"nothing asked for at her hole", false, DelvorHole::HOLE_REQUEST, true, false},
+        {"nothing asked for and no hole", false, DelvorHole::HOLE_REQUEST, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(FloatVar("chance_vuru_wants_two_items", 0.0f));
+        DigToArtifact();
+        Arrive();
+        ASSERT_GT(FramesUntil(Vuru::VURU_WAITING_FOR_TOOLS), 0);
+        if (!c.asked)
+            m_spVuru->RemoveRequest(m_spVuru->GetRequest(0));
+        m_spHole->SetHoleState(c.holeState);
+        if (!c.atHole)
+            m_spVuru->SetHole(nullptr, false);
+        EXPECT_EQ(m_spVuru->IsWaitingInVain(), !c.workLeft);
+        EXPECT_EQ(m_pHarness->Level()->IsVuruDoneWithTasks(), !c.workLeft);
+        TearDown();
+    }
+}
+
 // After the whistle only her hole takes deliveries. A carrier whose hands are
 // full of what nobody takes any more (a meal for a worker who walked off, a
 // tool she no longer asks for) could never fetch the tool she waits for, and
