@@ -168,8 +168,12 @@ void DelvorHole::OnSiftBrushFinished() {
     Retire(m_spArtifactDirt);
     SetHoleState(HOLE_REQUEST);
     Vuru* vuru = GetLevelVuru();
-    if (!vuru)
+    // Only the Vuru still at this hole goes on with it: one gone elsewhere
+    // keeps her walk and her work there, and the hole asks for her again.
+    if (!vuru || vuru->GetHole() != this) {
+        ShowRequestBalloon(SetupRequestBalloon());
         return;
+    }
     vuru->DoActivityAnimation(false);
     vuru->DetermineNextVuruTask();
     vuru->DoWalkFinished();

@@ -166,6 +166,11 @@ bool Vuru::IsAtWork() const {
     case VURU_USING_TOOL:
     case VURU_PROCESSING:
         return m_spHole != nullptr;
+    case VURU_WAITING_FOR_TOOLS:
+        // A tool handed over is worked while she still counts as waiting (a
+        // second tool may yet come): called off then, she would leave the
+        // work to end behind her back.
+        return m_spHole && m_spHole->GetHoleState() == DelvorHole::HOLE_WORKING;
     default:
         return false;
     }
@@ -246,6 +251,12 @@ bool Vuru::DoesVuruNeedItem(ClickObject* item, int& request) {
         }
     }
     return false;
+}
+
+bool Vuru::IsWaitingInVain() const {
+    if (m_iVuruState != VURU_WAITING_FOR_TOOLS || m_iNumRequests > 0 || !m_ToolQueue.empty())
+        return false;
+    return !m_spHole || m_spHole->GetHoleState() != DelvorHole::HOLE_WORKING;
 }
 
 int Vuru::DrawRequest(int kinds) const { return REQUEST_SIFTER + ZQ2::Random::Instance()->GetInt(0, kinds); }
@@ -465,6 +476,10 @@ void Vuru::DetermineNextVuruTask() {
             SetVuruState(VURU_PROCESSING);
         break;
     case VURU_TAKING_NOTES:
+        // Only notes that ended with requests drawn lead to a wait: a wait
+        // for nothing could be met by no delivery.
+        if (m_iNumRequests == 0)
+            break;
         SetVuruState(VURU_WAITING_FOR_TOOLS);
         hole->SetupRequestBalloon();
         break;

@@ -42,8 +42,9 @@ public:
     // ---- her hole
     void SetHole(DelvorHole* hole, bool blocks);
     DelvorHole* GetHole() const { return m_spHole.Get(); }
-    // Surveying, taking notes, using a tool or photographing at her hole: a
-    // hole clicked for her meanwhile waits in her queue.
+    // Surveying, taking notes, using a tool (or waiting while one is worked)
+    // or photographing at her hole: a hole clicked for her meanwhile waits in
+    // her queue.
     bool IsAtWork() const;
     void Cleanup() { SetHole(nullptr, false); }
     bool IsHoleInStack(DelvorHole* hole) const;
@@ -56,6 +57,9 @@ public:
     int GetNumRequests() const { return m_iNumRequests; }
     bool AreRequestsMet() const { return m_bRequestsMet; }
     bool DoesVuruNeedItem(ClickObject* item, int& request);
+    // Waiting for tools with none asked for and none at work or queued: no
+    // delivery can end such a wait, so it is no work left for the day's end.
+    bool IsWaitingInVain() const;
     void SetupVuruRequests();
     const ZQ2::ZQVector<int>& GetToolQueue() const { return m_ToolQueue; }
 

@@ -85,8 +85,8 @@ bool SceneGame::IsVuruGoingToHole(ClickObject* hole) const {
 bool SceneGame::IsVuruCuringDigger() const { return m_spVuru && m_spVuru->GetVuruState() >= 100; }
 
 bool SceneGame::IsVuruDoneWithTasks() const {
-    return !m_spVuru ||
-           (m_spVuru->GetState() != DelvorCharacter::STATE_WALKING && m_spVuru->GetVuruState() <= 0);
+    return !m_spVuru || (m_spVuru->GetState() != DelvorCharacter::STATE_WALKING &&
+                         (m_spVuru->GetVuruState() <= 0 || m_spVuru->IsWaitingInVain()));
 }
 
 // ---- holes

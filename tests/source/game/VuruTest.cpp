@@ -117,13 +117,21 @@ protected:
         }
         return -1;
     }
-    // The hole dug down to its artifact, asking for Vuru.
-    void DigToArtifact() {
-        m_spHole->SetHoleState(DelvorHole::HOLE_WORKING);
-        m_spHole->Dig(1000);
-        m_spHole->SetHoleState(DelvorHole::HOLE_REQUEST);
-        m_spHole->CreateArtifact();
-        ASSERT_TRUE(m_spHole->IsCurrentHoleLayerAnArtifact());
+    // A second hole, to the right of the first, at its artifact; the day
+    // runs, so that clicks are routed.
+    void AddArtifactHole() {
+        AddSurveyHole();
+        DigToArtifact(m_spOther.Get());
+    }
+    // The hole (the first by default) dug down to its artifact, asking for Vuru.
+    void DigToArtifact(DelvorHole* hole = nullptr) {
+        if (!hole)
+            hole = m_spHole.Get();
+        hole->SetHoleState(DelvorHole::HOLE_WORKING);
+        hole->Dig(1000);
+        hole->SetHoleState(DelvorHole::HOLE_REQUEST);
+        hole->CreateArtifact();
+        ASSERT_TRUE(hole->IsCurrentHoleLayerAnArtifact());
     }
     // She arrives at the hole as a walk's last steps do.
     void Arrive() {
@@ -546,6 +554,137 @@ TEST_F(Archaeologist, CalledAwayWhileWaitingForToolsSheLetsGoOfTheHole) {
     EXPECT_FALSE(m_spHole->DoesObjectMatchRequest(sifter.Get()));
     EXPECT_TRUE(m_spHole->ShouldVuruRespond());
     EXPECT_GT(FramesUntilAt(m_spOther.Get(), Vuru::VURU_SURVEYING), 0);
+}
+
+// ---- a tool at work at her hole
+
+// A hole clicked while the tool she was handed is worked at her hole, early
+// or late in the work, waits in her queue: she stays for the work, waits
+// there for a second tool she asked for, crates the find and goes on to the
+// clicked hole. Sent off at once, she would leave the work to end behind her
+// back.
+TEST_F(Archaeologist, AHoleClickedWhileHerToolIsWorkedWaitsUntilTheFindIsCrated) {
+    struct Case {
+        int requests;
+        int since;  // frames since the handover; the work takes 17 or 25
+    };
+    for (const Case c : {Case{1, 0}, Case{1, 14}, Case{2, 0}, Case{2, 14}}) {
+        SCOPED_TRACE(std::to_string(c.requests) + " requests, clicked after " + std::to_string(c.since));
+        Start(FloatVar("chance_vuru_wants_two_items", c.requests == 2 ? 1.0f : 0.0f));
+        AddSurveyHole();
+        DigToArtifact();
+        ASSERT_TRUE(Click(m_spHole.Get()));
+        ASSERT_GT(FramesUntilAt(m_spHole.Get(), Vuru::VURU_WAITING_FOR_TOOLS), 0);
+        int first = 0;
+        int second = 0;
+        ASSERT_EQ(m_spVuru->GetVuruRequests(first, second), c.requests);
+        ASSERT_TRUE(Deliver(first));
+        m_pHarness->Step(c.since);
+        ASSERT_EQ(m_spHole->GetHoleState(), DelvorHole::HOLE_WORKING);
+
+        EXPECT_TRUE(Click(m_spOther.Get()));
+        EXPECT_EQ(m_spVuru->GetHole(), m_spHole.Get()) << "she stays for the work";
+        EXPECT_NE(m_spVuru->GetState(), DelvorCharacter::STATE_WALKING);
+        EXPECT_TRUE(m_spVuru->IsHoleInStack(m_spOther.Get()));
+        if (c.requests == 2) {
+            for (int frame = 0; frame < 100 && m_spHole->GetHoleState() == DelvorHole::HOLE_WORKING; ++frame)
+                m_pHarness->Step(1);
+            m_pHarness->Step(30);
+            EXPECT_EQ(m_spVuru->GetHole(), m_spHole.Get());
+            EXPECT_EQ(m_spVuru->GetVuruState(), Vuru::VURU_WAITING_FOR_TOOLS);
+            EXPECT_TRUE(m_spHole->GetRequestBalloon()->IsVisible());
+            ASSERT_TRUE(Deliver(second));
+        }
+        EXPECT_GT(FramesUntilAt(m_spOther.Get(), Vuru::VURU_SURVEYING, 1200), 0);
+        EXPECT_EQ(Played("SOUND_ARTIFACT_FLIES_TO_CRATE"), 1);
+        TearDown();
+    }
+}
+
+// The end of a tool's work at a hole she was taken from leaves her alone,
+// whether she is still on her way to the other hole, taking her notes there
+// or waiting there for her own tools: her walk and her work there go on,
+// and the hole she left asks for her again.
+TEST_F(Archaeologist, AToolsWorkEndingAtAHoleSheLeftLeavesHerAlone) {
+    enum When { ON_HER_WAY, TAKING_NOTES, WAITING };
+    for (const When when : {ON_HER_WAY, TAKING_NOTES, WAITING}) {
+        SCOPED_TRACE(when);
+        // A sifting that outlasts her walk and her notes at the other hole.
+        Start(FloatVar("chance_vuru_wants_two_items", 1.0f), 1234, Var("TIME_SIFTING_ONEP", 20000));
+        AddArtifactHole();
+        DigToArtifact();
+        ASSERT_TRUE(Click(m_spHole.Get()));
+        ASSERT_GT(FramesUntilAt(m_spHole.Get(), Vuru::VURU_WAITING_FOR_TOOLS), 0);
+        ASSERT_TRUE(Deliver(Vuru::REQUEST_SIFTER));
+        // Taken off by a walk the router no longer starts while a tool is at work.
+        m_pHarness->Level()->DoAction(m_spOther.Get(), m_spVuru.Get());
+        m_spVuru->SetNextDestination(m_spOther.Get());
+        ASSERT_EQ(m_spVuru->GetHole(), nullptr);
+        if (when == ON_HER_WAY) {
+            m_pHarness->Step(20);
+            ASSERT_EQ(m_spVuru->GetState(), DelvorCharacter::STATE_WALKING);
+        } else {
+            ASSERT_GT(FramesUntilAt(m_spOther.Get(), when == WAITING ? Vuru::VURU_WAITING_FOR_TOOLS
+                                                                      : Vuru::VURU_TAKING_NOTES),
+                      0);
+        }
+        ASSERT_EQ(m_spHole->GetHoleState(), DelvorHole::HOLE_WORKING);
+
+        m_spHole->OnSiftBrushFinished();
+        EXPECT_EQ(m_spHole->GetHoleState(), DelvorHole::HOLE_REQUEST);
+        EXPECT_TRUE(m_spHole->ShouldVuruRespond());
+        EXPECT_GT(FramesUntilAt(m_spOther.Get(), Vuru::VURU_WAITING_FOR_TOOLS), 0);
+        EXPECT_EQ(m_spVuru->GetNumRequests(), 2);
+        EXPECT_EQ(Played("SOUND_VURU_TAKES_NOTES"), 2) << "her notes at each hole, none cut off and begun again";
+        TearDown();
+    }
+}
+
+// Her notes lead to a wait for tools only once her requests are drawn: a
+// wait with nothing asked for could be ended by no delivery.
+TEST_F(Archaeologist, NotesEndInAWaitOnlyWithRequestsDrawn) {
+    Start("");
+    DigToArtifact();
+    Arrive();
+    ASSERT_EQ(m_spVuru->GetVuruState(), Vuru::VURU_TAKING_NOTES);
+    m_spVuru->DetermineNextVuruTask();
+    EXPECT_EQ(m_spVuru->GetVuruState(), Vuru::VURU_TAKING_NOTES);
+    ASSERT_GT(FramesUntil(Vuru::VURU_WAITING_FOR_TOOLS), 0);
+    EXPECT_GT(m_spVuru->GetNumRequests(), 0);
+}
+
+// At the day's end a wait for tools is work left only while a tool can still
+// end it: one asked for, or one at work at her hole. A wait for nothing, at
+// her hole or at none, holds nobody.
+TEST_F(Archaeologist, AWaitForToolsIsWorkLeftOnlyWhileAToolCanEndIt) {
+    struct Case {
+        const char* what;
+        bool asked;
+        int holeState;
+        bool atHole;
+        bool workLeft;
+    };
+    const Case cases[] = {
+        {"a tool asked for", true, DelvorHole::HOLE_REQUEST, true, true},
+        {"her tool at work", false, DelvorHole::HOLE_WORKING, true, true},
+        {"nothing asked for at her hole", false, DelvorHole::HOLE_REQUEST, true, false},
+        {"nothing asked for and no hole", false, DelvorHole::HOLE_REQUEST, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(FloatVar("chance_vuru_wants_two_items", 0.0f));
+        DigToArtifact();
+        Arrive();
+        ASSERT_GT(FramesUntil(Vuru::VURU_WAITING_FOR_TOOLS), 0);
+        if (!c.asked)
+            m_spVuru->RemoveRequest(m_spVuru->GetRequest(0));
+        m_spHole->SetHoleState(c.holeState);
+        if (!c.atHole)
+            m_spVuru->SetHole(nullptr, false);
+        EXPECT_EQ(m_spVuru->IsWaitingInVain(), !c.workLeft);
+        EXPECT_EQ(m_pHarness->Level()->IsVuruDoneWithTasks(), !c.workLeft);
+        TearDown();
+    }
 }
 
 // After the whistle only her hole takes deliveries. A carrier whose hands are

@@ -133,8 +133,11 @@ TEST_F(DayEnd, TheSiteWindsDownUntilEveryWorkerWaitsAndVuruIsDone) {
              t.Worker()->SetState(DelvorCharacter::STATE_ELSEWHERE);
          },
          [](DayEnd& t) { t.Level()->SendDiggerHome(t.Worker()); }},
-        {"Vuru waiting for her tools",
-         [](DayEnd& t) { t.Vuru_()->SetVuruState(Vuru::VURU_WAITING_FOR_TOOLS); },
+        {"Vuru waiting for the tool she asked for",
+         [](DayEnd& t) {
+             t.Vuru_()->SetRequest(0, Vuru::REQUEST_SIFTER);
+             t.Vuru_()->SetVuruState(Vuru::VURU_WAITING_FOR_TOOLS);
+         },
          [](DayEnd& t) { t.Vuru_()->SetVuruState(Vuru::VURU_IDLE); }},
         {"Vuru on a walk", [](DayEnd& t) { t.Vuru_()->WalkToSpot(450, 450, 1, 0, -1, -1); }, nullptr},
     };
@@ -151,6 +154,15 @@ TEST_F(DayEnd, TheSiteWindsDownUntilEveryWorkerWaitsAndVuruIsDone) {
         EXPECT_EQ(states.back(), SceneGame::STATE_END_STAGE) << h.what;
         EXPECT_TRUE(EveryoneHome()) << h.what;
     }
+}
+
+// A wait for tools with nothing asked for and nothing at work could be ended
+// by no delivery: it does not hold the day's end.
+TEST_F(DayEnd, AWaitForToolsNoDeliveryCanEndDoesNotHoldTheDay) {
+    RunOutOfTime();
+    Vuru_()->SetVuruState(Vuru::VURU_WAITING_FOR_TOOLS);
+    EXPECT_EQ(StepToEndStage(300), (std::vector<int>{SceneGame::STATE_TIME_UP, SceneGame::STATE_WINDING_DOWN,
+                                                     SceneGame::STATE_END_STAGE}));
 }
 
 TEST_F(DayEnd, DovidiAwayFromHomeIsSentHomeAndHerArrivalEndsTheStage) {

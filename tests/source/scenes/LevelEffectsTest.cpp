@@ -209,7 +209,10 @@ std::vector<ChainCase> Chains() {
     scroll.insert(scroll.end(), {240, 0, 0, 160, 480, 160, 0});
     return {
         {"time-up with Vuru still at work",
-         [](Effects& t) { t.Level()->GetVuru()->SetVuruState(Vuru::VURU_WAITING_FOR_TOOLS); },
+         [](Effects& t) {
+             t.Level()->GetVuru()->SetRequest(0, Vuru::REQUEST_SIFTER);
+             t.Level()->GetVuru()->SetVuruState(Vuru::VURU_WAITING_FOR_TOOLS);
+         },
          setState(SceneGame::STATE_TIME_UP), leftState(SceneGame::STATE_TIME_UP), withTasks,
          [](Effects& t) { EXPECT_FALSE(t.Fx()->GetTimeUpBubble()->IsVisible()); },
          [](Effects& t) {
