@@ -1265,7 +1265,8 @@ TEST_F(GameData, EveryDayOfTheCampaignIsPlayableAndHarderThanTheLast) {
 }
 
 // The note that opens a day explains what comes new that day: the day holds
-// what its note names, and no day before it already did.
+// what its note names, and no day before it already did. A note that names
+// what the shop sells speaks to a player who did not buy it as well.
 TEST_F(GameData, EachDaysNoteNamesWhatTheDayBringsFirst) {
     SmartPtr<PropertyStore> store = LoadStore(Command("upgrades")->GetPropString("file"));
     ASSERT_TRUE(store);
@@ -1309,9 +1310,13 @@ TEST_F(GameData, EachDaysNoteNamesWhatTheDayBringsFirst) {
     struct Novelty {
         const char* word;  // as the note names it, in lower case
         std::function<bool(int, int, PropertyNode*)> holds;
+        // Only a player who bought it has it: the note speaks to the others too.
+        bool sold = false;
     };
-    const std::vector<Novelty> novelties = {
-        {"hourglass", offersHourglass}, {"spray bottle", sprayBottle}, {"picker", pickers}, {"rock", rocks}};
+    const std::vector<Novelty> novelties = {{"hourglass", offersHourglass, true},
+                                            {"spray bottle", sprayBottle},
+                                            {"picker", pickers},
+                                            {"rock", rocks}};
 
     std::vector<std::pair<int, int>> days;  // the campaign's days so far
     std::set<std::string> named;
@@ -1327,6 +1332,11 @@ TEST_F(GameData, EachDaysNoteNamesWhatTheDayBringsFirst) {
                 if (note.find(novelty.word) == std::string::npos)
                     continue;
                 named.insert(novelty.word);
+                if (novelty.sold) {
+                    EXPECT_NE(note.find("if you bought"), std::string::npos)
+                        << "the note of " << LevelName(country, day) << " sends every player to the " << novelty.word
+                        << ", also one who did not buy it";
+                }
                 for (const auto& [c, d] : days) {
                     PropertyNode* level = DataManager::g_Instance->GetScenes()->GetNode(LevelName(c, d));
                     ASSERT_NE(level, nullptr) << LevelName(c, d);
