@@ -531,9 +531,10 @@ def trophy_scene():
         col, row = (n - 1) % 4, (n - 1) // 4
         rows.append('    <DelvorTrophy %s/>' % attrs(name="TROPHY_%d" % n, image="TROPHY_%d" % n, section="trophy_room",
                                                        x=TROPHY_COLUMNS[col], y=TROPHY_ROWS[row], hitmaskthreshold=32))
-    rows += ['    <Label %s/>' % attrs(name="TROPHY12_TEXT", font="FONT_SMALL", section="default",
-                                      x=TROPHY_COLUMNS[3] + TROPHY_W // 2, y=SHELVES[2] + 3, width=140, height=22,
-                                      anchorpoint="top", alignh="center", wrapstyle="truncate"),
+    rows += ['    <!-- The count of a finished game, in the corner clear of the shelves and of the trophies. -->',
+             '    <Label %s/>' % attrs(name="TROPHY12_TEXT", font="FONT_SMALL", section="default", x=784, y=12,
+                                      width=230, height=22, anchorpoint="topright", alignh="right",
+                                      wrapstyle="truncate"),
              '    <Label %s/>' % attrs(name="ROLLOVER_TEXT", font="FONT_SMALL", section="default", x=400, y=485, width=620,
                                       height=24, anchorpoint="top", alignh="center", wrapstyle="truncate"),
              '    ' + button_node("BUTTON_OK", "BUTTON_OK", 320, 532),
@@ -596,10 +597,14 @@ def main(root):
     for k, shift in ((1, 0), (2, 13)):
         save(god_ray(shift), f"{root}/images/story/god_rays{k}.png")
         image("story", "STORY_GOD_RAYS%d" % k, "images/story/god_rays%d.png" % k)
-    for seed, story in enumerate(STORIES):
-        for page in range(1, len(story["texts"]) + 1):
+    # A page that shows another story's picture shows it exactly, drawn from
+    # the same seed.
+    seeds = {(story["id"], page): index * 10 + page
+             for index, story in enumerate(STORIES) for page in range(1, len(story["texts"]) + 1)}
+    for story in STORIES:
+        for page, shown in enumerate(story["pictures"], 1):
             file = "images/story/%s_%d.jpg" % (story["id"].lower(), page)
-            save(vignettes.picture(story["id"], page, seed * 10 + page), f"{root}/{file}", 85)
+            save(vignettes.picture(shown[0], shown[1], seeds[shown]), f"{root}/{file}", 85)
             image(story["section"], "STORY_PICTURE_%s_%d" % (story["id"], page), file)
 
     # the ancient map
