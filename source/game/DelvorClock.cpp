@@ -75,11 +75,7 @@ void DelvorClock::InitTimer(int seconds) {
     if (m_spHand)
         m_spHand->SetRotation(0.0f);
     // A new day starts without a running hourglass.
-    m_bHourglass = false;
-    m_bSandShown = false;
-    m_iHourglassLeft = 0;
-    m_iHourglassTotal = 0;
-    ReleaseSand();
+    CancelHourglass();
 }
 
 bool DelvorClock::IsTimeToStartFlash() const {
@@ -93,6 +89,14 @@ void DelvorClock::UseHourglass(int ms) {
     m_iHourglassLeft = ms;
     m_iHourglassTotal = ms;
     DoFlash(true);
+}
+
+void DelvorClock::CancelHourglass() {
+    m_bHourglass = false;
+    m_bSandShown = false;
+    m_iHourglassLeft = 0;
+    m_iHourglassTotal = 0;
+    ReleaseSand();
 }
 
 void DelvorClock::SetState(int state) {

@@ -42,6 +42,9 @@ public:
     bool IsTimeToStartFlash() const;
     // Stops the day's time for ms once the sand is shown, with a blue flash.
     void UseHourglass(int ms);
+    // The hourglass turned is taken back before its sand ran: the day's
+    // time may run again.
+    void CancelHourglass();
     bool IsHourglassInUse() const { return m_bHourglass; }
     void SetHourglassInUse(bool inUse) { m_bHourglass = inUse; }
     void SetSandShown(bool shown) { m_bSandShown = shown; }

@@ -75,6 +75,11 @@ int DVUpgradeHandler::GetCurrentUpgradeValue(int type) const {
 }
 
 int DVUpgradeHandler::UseHourglass() {
+    const DelvorUpgrade* hourglass = TakeHourglass();
+    return hourglass ? hourglass->GetEffect() : 0;
+}
+
+DelvorUpgrade* DVUpgradeHandler::TakeHourglass() {
     // The spent hourglass is kept, flagged as used, not removed: it still
     // marks its shop day as bought from, so that a replayed day sells no
     // second upgrade, and an owned one is never offered again.
@@ -82,9 +87,17 @@ int DVUpgradeHandler::UseHourglass() {
         if (upgrade->GetType() != DelvorUpgrade::TYPE_HOURGLASS || upgrade->IsUsed())
             continue;
         upgrade->SetUsed(true);
-        return upgrade->GetEffect();
+        return upgrade.Get();
     }
-    return 0;
+    return nullptr;
+}
+
+bool DVUpgradeHandler::GiveBackHourglass(DelvorUpgrade* hourglass) {
+    if (!hourglass || hourglass->GetType() != DelvorUpgrade::TYPE_HOURGLASS || !hourglass->IsUsed() ||
+        !IsOwned(hourglass))
+        return false;
+    hourglass->SetUsed(false);
+    return true;
 }
 
 int DVUpgradeHandler::RemoveUpgrade(int type) {

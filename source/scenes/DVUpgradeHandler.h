@@ -48,6 +48,11 @@ public:
     // it stops the clock, or 0 when there is none. The spent one stays owned,
     // flagged as used.
     int UseHourglass();
+    // As UseHourglass: the hourglass spent, null when there is none.
+    DelvorUpgrade* TakeHourglass();
+    // An owned hourglass spent without adding its time is unspent again;
+    // false when it is not an owned, spent hourglass.
+    bool GiveBackHourglass(DelvorUpgrade* hourglass);
     // Removes the first owned upgrade of that type; its effect, 0 for none.
     int RemoveUpgrade(int type);
     // 0, 1 or 2: the level of the best owned, unused upgrade of that type,

@@ -118,7 +118,8 @@ void LevelEffects::Clear() {
 
 void LevelEffects::StopChains(bool settle) {
     if (settle && m_pScene) {
-        // The hourglass is paid for and the clock already waits for its sand.
+        // A flight cut short ends as a landing does; the scene has given
+        // back an hourglass that added no time before the chains end.
         if (m_HourglassChain.IsRunning())
             m_pScene->DoHourglassAnimationFinished(m_spHourglass.Get());
         // The figures would go on cheering or sulking into the new day.

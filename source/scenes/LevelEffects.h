@@ -48,8 +48,7 @@ public:
     void Setup();
     // A day starts or starts again: every chain ends and lets go of its
     // sprites, except the replay fade, which runs on through the restart it
-    // causes. An hourglass in flight lands at once, so that the hourglass
-    // already paid for starts its sand.
+    // causes. An hourglass in flight lands at once.
     void EndDayChains();
     // The day is left: the replay fade goes too.
     void EndAllChains();

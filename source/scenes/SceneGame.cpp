@@ -541,7 +541,9 @@ void SceneGame::OnEnter() {
 }
 
 void SceneGame::OnDeactivate() {
-    // The day is left: nothing of its animations stays on the screen.
+    // The day is left: nothing of its animations stays on the screen, and
+    // an hourglass still on its way to the clock added no time to it.
+    GiveBackTurnedHourglass();
     m_spEffects->EndAllChains();
     RemoveDialog("TEXT_MENU_STOP");
     RemoveDialog("DIALOG_MENU");

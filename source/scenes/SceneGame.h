@@ -28,6 +28,7 @@ class DelvorCharacter;
 class DelvorClock;
 class DelvorHole;
 class DelvorItem;
+class DelvorUpgrade;
 class DelvorWorker;
 class Dovidi;
 class LevelEffects;
@@ -377,8 +378,15 @@ public:
     void ShowHourglass();
     void UseHourglass();
     static void OnUseHourglass(ZQ2::BaseObject* scene, ZQ2::BaseObject* sender);
-    // The flying hourglass has reached the clock: its sand starts.
+    // The flying hourglass has reached the clock: it is spent, and its sand
+    // starts. A flight cut short after its hourglass was given back starts
+    // nothing.
     void DoHourglassAnimationFinished(ZQ2::Sprite* sprite);
+    // The hourglass turned in this day has not reached the clock, and the
+    // day ends or is left: it has added no time, so the player has it again.
+    void GiveBackTurnedHourglass();
+    // The hourglass turned and flying to the clock, null when none flies.
+    DelvorUpgrade* GetTurnedHourglass() const { return m_spTurnedHourglass.Get(); }
     ZQ2::Button* GetHourglassButton() const { return m_pHourglassButton; }
     int GetElapsedTime(int since) const;
     int GetCurrentTimestamp() const;
@@ -473,6 +481,7 @@ private:
     // The DelvorItem children of a table, by their item flag.
     std::vector<ClickObject*> GetTableItems(const char* table);
     static void PlaySound(const char* name);
+    static void SaveCurrentPlayer();
 
     LevelVariables m_Vars;
     ZQ2::SmartPtr<LevelEffects> m_spEffects;
@@ -509,6 +518,7 @@ private:
     DVPathFinder m_PathFinder;
     DVClickHandler m_ClickHandler;
     ZQ2::Button* m_pHourglassButton = nullptr;
+    ZQ2::SmartPtr<DelvorUpgrade> m_spTurnedHourglass;
     ZQ2::SmartPtr<Vuru> m_spVuru;
     ZQ2::SmartPtr<Dovidi> m_spDovidi;
     ZQ2::SmartPtr<ClickObject> m_spVuvivedod;

@@ -13,6 +13,7 @@
 #include "source/game/DelvorItem.h"
 #include "source/game/DelvorHole.h"
 #include "source/game/DelvorWorker.h"
+#include "source/game/HourglassButton.h"
 #include "source/game/Dovidi.h"
 #include "source/game/Vuru.h"
 #include "source/main/DelvorMain.h"
@@ -182,7 +183,10 @@ void SceneGame::ShowHourglass() {
     DVUpgradeHandler* upgrades = DVUpgradeHandler::g_Instance;
     const bool owned = upgrades && upgrades->IsHourGlass();
     const bool running = m_pClock && m_pClock->IsHourglassInUse();
-    m_pHourglassButton->SetVisible(owned);
+    // The last hourglass turned by a press stays until the press is
+    // released: the release is the button's, not the site's below.
+    auto* held = ZQ2::DynamicCast<HourglassButton>(m_pHourglassButton);
+    m_pHourglassButton->SetVisible(owned || (held && held->IsHeld()));
     m_pHourglassButton->SetEnabled(owned && !running && !m_bPaused && m_iGameState == STATE_RUNNING);
     auto* count = ZQ2::DynamicCast<ZQ2::Label>(m_pHourglassButton->GetChild("HOURGLASS_COUNT", true));
     if (!count)
@@ -199,13 +203,15 @@ void SceneGame::UseHourglass() {
     // A second turn while the sand runs would throw an hourglass away.
     if (m_pClock && m_pClock->IsHourglassInUse())
         return;
-    const int time = upgrades->UseHourglass();
-    // Written at once, as a purchase is: a crash must not bring a spent
-    // hourglass back.
-    if (DelvorPlayer* player = DelvorPlayer::GetCurrent())
-        player->SaveData(nullptr);
+    DelvorUpgrade* hourglass = upgrades->TakeHourglass();
+    if (!hourglass)
+        return;
+    // Spent for good once it reaches the clock; a day that ends before
+    // that gives it back.
+    m_spTurnedHourglass = hourglass;
+    SaveCurrentPlayer();
     if (m_pClock)
-        m_pClock->UseHourglass(time);
+        m_pClock->UseHourglass(hourglass->GetEffect());
     // The clock stands still from now on; the sand starts when the
     // hourglass has flown to it.
     m_spEffects->DoHourglassAnimation();
@@ -219,10 +225,35 @@ void SceneGame::OnUseHourglass(ZQ2::BaseObject* scene, ZQ2::BaseObject*) {
 
 void SceneGame::DoHourglassAnimationFinished(ZQ2::Sprite*) {
     m_spEffects->EndHourglassAnimation();
+    // A flight cut short by the day's end has given its hourglass back.
+    if (!m_spTurnedHourglass)
+        return;
+    m_spTurnedHourglass = nullptr;
     if (!m_pClock)
         return;
     m_pClock->SetHourglassInUse(true);
     m_pClock->SetSandShown(true);
+}
+
+void SceneGame::GiveBackTurnedHourglass() {
+    if (!m_spTurnedHourglass)
+        return;
+    const ZQ2::SmartPtr<DelvorUpgrade> hourglass = m_spTurnedHourglass;
+    m_spTurnedHourglass = nullptr;
+    m_spEffects->EndHourglassAnimation();
+    if (m_pClock)
+        m_pClock->CancelHourglass();
+    DVUpgradeHandler* upgrades = DVUpgradeHandler::g_Instance;
+    if (upgrades && upgrades->GiveBackHourglass(hourglass.Get()))
+        SaveCurrentPlayer();
+    ShowHourglass();
+}
+
+void SceneGame::SaveCurrentPlayer() {
+    // Written at once, as a purchase is: a crash must bring back no spent
+    // hourglass, and lose no hourglass given back.
+    if (DelvorPlayer* player = DelvorPlayer::GetCurrent())
+        player->SaveData(nullptr);
 }
 
 int SceneGame::GetElapsedTime(int since) const { return m_pClock ? m_pClock->GetElapsedTime(since) : 0; }

@@ -23,7 +23,9 @@
 // ---- the day's states
 
 void SceneGame::StartLevel() {
-    // A replay may come in the middle of any animation of the day before.
+    // A replay may come in the middle of any animation of the day before;
+    // an hourglass still on its way to the clock added no time to it.
+    GiveBackTurnedHourglass();
     m_spEffects->EndDayChains();
     ClearBinArtifacts();
     if (m_spVuru)
@@ -58,6 +60,9 @@ void SceneGame::SetGameState(int state) {
     m_iGameState = state;
     if (state > STATE_RUNNING && m_spWorkerToDrag)
         SetWorkerToDrag(nullptr);
+    // The day ends before the turned hourglass has reached the clock.
+    if (state > STATE_RUNNING && previous == STATE_RUNNING)
+        GiveBackTurnedHourglass();
     // Once the day stops running, the villain leaves the site for good.
     if (Vuvivedod* villain = GetVillain(); villain && state > STATE_RUNNING && previous <= STATE_RUNNING)
         villain->EndDay();

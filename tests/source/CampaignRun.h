@@ -1,10 +1,10 @@
 #pragma once
 // The whole game played through the real application by the scripted
 // player, from the main menu: a new player named at the menu's question,
-// Play, the vignettes skipped, the map's Play, every day played (a lost day
-// played again, as the map offers it), the ancient map's pieces, and the
-// trophy room the last vignette leads to. Every day's result is recorded as
-// its end dialog comes. Drawing stays off.
+// Play, the vignettes skipped (or read page by page), the map's Play, every
+// day played (a lost day played again, as the map offers it), the ancient
+// map's pieces, and the trophy room the last vignette leads to. Every day's
+// result is recorded as its end dialog comes. Drawing stays off.
 //
 // Each attempt at a day starts the random source afresh from the run's seed,
 // the day and the attempt, and the shop's choice follows the day: what a day
@@ -102,15 +102,8 @@ public:
     // end dialog, won or lost, and left by the dialog's Main Menu; false
     // when the day stood still.
     bool PlayOneDay(int country, int day, DayPlay& play) {
-        const std::string name = "LEVEL" + std::to_string(country) + "_" + std::to_string(day);
-        DelvorMain::m_nCurCountry = country;
-        DelvorMain::m_nCurDay = day;
-        SeedTheDay();
-        // A new scene may come at the address of the last one.
-        Entered(nullptr);
-        if (!ZQ2::SceneManager::g_Instance->CreateScene(name))
+        if (!StartDay(country, day))
             return false;
-        DelvorMain::StartScene(name);
         const size_t before = m_Days.size();
         m_bLeaveDays = false;
         const bool ended = PlayUntil([&] { return m_Days.size() > before; }, STALL_FRAMES * 4);
@@ -125,6 +118,24 @@ public:
             return false;
         return m_Game.StepUntilScene("SCENE_SELECTION", 2000) >= 0;
     }
+
+    // The day's scene entered as the map starts it, the run going on from
+    // there; false when the day has no scene.
+    bool StartDay(int country, int day) {
+        const std::string name = "LEVEL" + std::to_string(country) + "_" + std::to_string(day);
+        DelvorMain::m_nCurCountry = country;
+        DelvorMain::m_nCurDay = day;
+        SeedTheDay();
+        // A new scene may come at the address of the last one.
+        Entered(nullptr);
+        if (!ZQ2::SceneManager::g_Instance->CreateScene(name))
+            return false;
+        DelvorMain::StartScene(name);
+        return true;
+    }
+
+    // Whether the vignettes are read page by page (else skipped).
+    void ReadStories(bool read) { m_bReadStories = read; }
 
     // From the trophy room back to the main menu by its OK.
     bool LeaveTrophyRoom() {
@@ -269,7 +280,8 @@ private:
             return !menu->GetActiveDialogs().empty() ? false : ClickOn(scene->GetComponent("BUTTON_PLAY"));
         }
         if (ZQ2::DynamicCast<SceneStory>(scene)) {
-            if (ZQ2::GameNode* skip = scene->GetComponent("BUTTON_SKIP"))
+            ZQ2::GameNode* skip = scene->GetComponent("BUTTON_SKIP");
+            if (skip && !m_bReadStories)
                 return ClickOn(skip);
             return ClickOn(scene->GetComponent("BUTTON_NEXT"));
         }
@@ -317,6 +329,7 @@ private:
     bool m_bNameTyped = false;
     bool m_bSawFinish = false;
     bool m_bLeaveDays = true;
+    bool m_bReadStories = false;
     std::unique_ptr<ScriptedPlayer> m_pPlayer;
     std::vector<DayPlay> m_Days;
 };

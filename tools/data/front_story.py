@@ -124,8 +124,12 @@ def motif(country):
 
 # ---- the vignettes: a text a page (vignettes.py draws each page's picture)
 
-def _story(name, section, following, texts, rays=False):
-    return {"id": name, "section": section, "next": following, "texts": texts, "rays": rays}
+def _story(name, section, following, texts, rays=False, pictures=None):
+    """pictures: for each page the (story, page) whose picture it shows; by
+    default each page shows its own."""
+    own = [(name, page) for page in range(1, len(texts) + 1)]
+    return {"id": name, "section": section, "next": following, "texts": texts, "rays": rays,
+            "pictures": pictures or own}
 
 
 OPENINGS = (
@@ -175,10 +179,16 @@ for _c, (_name, _a, _b) in enumerate(OPENINGS, 1):
 for _c, (_name, _a, _b) in enumerate(CLOSINGS, 1):
     following = "SCENE_ANCIENT_MAP" if _c < 7 else "STORY_FINISH"
     STORIES.append(_story("STORY%d_10" % _c, "story_%d" % _c, following, [_a, _b], rays=True))
+# The ancient map, once whole, leads on to Atlantis: this vignette counts as
+# Atlantis's opening (its name reads as "STORY7_1"), so it tells that opening
+# too, page for page, and a player who plays through sees every page once.
+_ATLANTIS = OPENINGS[6][1:]
 STORIES.append(_story("STORY7_1A", "story", "SCENE_MAP",
                       ["Six pieces, one map. Laid side by side they show a path across the ocean to a cross in the waves.",
                        "The place where the map leads has a name every sailor knows from the old tales: Atlantis! "
-                       "The crew packs a diving bell."]))
+                       "The crew packs a diving bell."] + list(_ATLANTIS),
+                      pictures=[("STORY7_1A", 1), ("STORY7_1A", 2)] +
+                               [("STORY7_1", page) for page in range(1, len(_ATLANTIS) + 1)]))
 STORIES.append(_story("STORY_FINISH", "story", "SCENE_TROPHY",
                       ["Sixty days, seven countries and a whole museum full of wonders. The crew has done it!",
                        "Vuru and Dovidi raise a glass to every digger who ever held a shovel. Come and see the trophies!"],

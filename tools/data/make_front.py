@@ -597,10 +597,14 @@ def main(root):
     for k, shift in ((1, 0), (2, 13)):
         save(god_ray(shift), f"{root}/images/story/god_rays{k}.png")
         image("story", "STORY_GOD_RAYS%d" % k, "images/story/god_rays%d.png" % k)
-    for seed, story in enumerate(STORIES):
-        for page in range(1, len(story["texts"]) + 1):
+    # A page that shows another story's picture shows it exactly, drawn from
+    # the same seed.
+    seeds = {(story["id"], page): index * 10 + page
+             for index, story in enumerate(STORIES) for page in range(1, len(story["texts"]) + 1)}
+    for story in STORIES:
+        for page, shown in enumerate(story["pictures"], 1):
             file = "images/story/%s_%d.jpg" % (story["id"].lower(), page)
-            save(vignettes.picture(story["id"], page, seed * 10 + page), f"{root}/{file}", 85)
+            save(vignettes.picture(shown[0], shown[1], seeds[shown]), f"{root}/{file}", 85)
             image(story["section"], "STORY_PICTURE_%s_%d" % (story["id"], page), file)
 
     # the ancient map

@@ -223,13 +223,13 @@ def level(country, day, index):
         '                <Sprite name="LID_02" image="LID_ARTIFACT_CRATE" section="scenegame" x="35" y="0"/>',
         '              </Vector>',
         '            </Sprite>',
-        '            <Button name="BUTTON_HOURGLASS" image="BUTTON_HOURGLASS" section="scenegame" x="8" y="-34"'
+        '            <HourglassButton name="BUTTON_HOURGLASS" image="BUTTON_HOURGLASS" section="scenegame" x="8" y="-34"'
         ' visible="false">',
         '              <Vector id="children">',
         '                <Label name="HOURGLASS_COUNT" font="FONT_SMALL" section="default" x="24" y="20" width="20"'
         ' height="20" visible="false"/>',
         '              </Vector>',
-        '            </Button>',
+        '            </HourglassButton>',
         '          </Vector>',
         '        </Sprite>',
         '        <!-- The toolmaker at the tool table\'s left throws to the right, the cook at the food table\'s',

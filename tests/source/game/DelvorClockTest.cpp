@@ -89,6 +89,16 @@ TEST_F(Clock, HourglassStopsTheDayAndSubtractTimeLengthensIt) {
     EXPECT_EQ(clock->GetElapsedTime(), elapsed + gametest::FRAME_MS);
     clock->SubtractTime(5000);
     EXPECT_EQ(clock->GetTotalTime(), 35000);
+
+    // An hourglass taken back before its sand ran stops the day no longer.
+    clock->UseHourglass(480);
+    h.Step(5);
+    EXPECT_EQ(clock->GetElapsedTime(), elapsed + gametest::FRAME_MS);
+    clock->CancelHourglass();
+    EXPECT_FALSE(clock->IsHourglassInUse());
+    EXPECT_EQ(clock->GetHourglassTimeLeft(), 0);
+    h.Step(1);
+    EXPECT_EQ(clock->GetElapsedTime(), elapsed + 2 * gametest::FRAME_MS);
 }
 
 namespace {

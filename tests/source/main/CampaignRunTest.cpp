@@ -14,10 +14,17 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "engine/io/BasicProperties.h"
+#include "engine/io/PlayerManager.h"
 #include "source/main/DelvorMain.h"
 #include "source/main/DelvorPlayer.h"
+#include "source/scenes/DVUpgradeHandler.h"
+#include "source/scenes/SceneStory.h"
 #include "source/scenes/SceneTrophy.h"
+#include "source/scenes/StoryPage.h"
+#include "source/scenes/StoryText.h"
 #include "tests/engine/io/SaveFolder.h"
 #include "tests/source/AppHarness.h"
 #include "tests/source/CampaignRun.h"
@@ -155,4 +162,73 @@ TEST_F(CampaignRunTest, ANewPlayerPlaysTheWholeGameToTheTrophyRoom) {
     EXPECT_TRUE(player->HasSeenFinalTrophy());
     for (int n = 1; n <= SceneTrophy::TROPHY_COUNT; ++n)
         EXPECT_EQ(room->HasAcquiredTrophy(n), n <= highest || n == SceneTrophy::FINAL_TROPHY) << n;
+}
+
+// Peru's last day won, its closing vignette, the ancient map made whole and
+// the vignette it leads to, the globe and Atlantis's first day: read page by
+// page, every page on the way shows once, Atlantis's opening among them.
+TEST_F(CampaignRunTest, FromPerusLastDayToAtlantisEveryStoryPageShowsOnce) {
+    ZQ2::PlayerManager* players = ZQ2::PlayerManager::g_Instance;
+    players->AddPlayer(new DelvorPlayer("Ann"));
+    players->ChangePlayer("Ann");
+    DVUpgradeHandler::UseCurrentPlayer();
+    DelvorPlayer* player = DelvorPlayer::GetCurrent();
+    ASSERT_NE(player, nullptr);
+    gametest::SeenEveryTutorial(player);
+    // Every day before Peru's last won, every vignette before its closing seen.
+    for (int country = 1; country <= 6; ++country)
+        for (int day = 1; day <= DelvorMain::GetMaxDayForCountry(country); ++day)
+            player->SetMoneyTotal(country, day, country == 6 && day == 10 ? 0 : 1000);
+    for (int vignette = 0; vignette < 12; ++vignette)
+        player->SetSeenVignette(vignette, true);
+
+    struct Shown {
+        std::string story;
+        int page;
+        std::string text;
+    };
+    std::vector<Shown> shown;
+    m_pRun->OnFrame([&] {
+        auto* story = ZQ2::DynamicCast<SceneStory>(m_pGame->CurrentScene());
+        if (!story)
+            return;
+        const int page = story->GetCurrentPage();
+        if (!shown.empty() && shown.back().story == story->GetName() && shown.back().page == page)
+            return;
+        auto* sheet = ZQ2::DynamicCast<StoryPage>(story->GetComponent("SCENE_PAGE_" + std::to_string(page)));
+        auto* text = sheet ? ZQ2::DynamicCast<StoryText>(sheet->GetChild("TEXT", true)) : nullptr;
+        if (sheet && sheet->IsVisible())
+            shown.push_back({story->GetName(), page, text ? text->GetFullText() : std::string()});
+    });
+    m_pRun->ReadStories(true);
+    ASSERT_TRUE(m_pRun->StartDay(6, 10));
+    ASSERT_TRUE(m_pRun->PlayUntil([&] { return m_pGame->CurrentSceneName() == "LEVEL7_1"; }, 400000))
+        << m_pRun->Describe();
+
+    std::string seen;
+    for (const Shown& page : shown)
+        seen += "\n  " + page.story + " " + std::to_string(page.page) + ": " + page.text;
+    SCOPED_TRACE("pages shown:" + seen);
+    // Each story read from its first page to its last, each page once.
+    std::vector<std::string> stories;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const bool first = i == 0 || shown[i - 1].story != shown[i].story;
+        if (first)
+            stories.push_back(shown[i].story);
+        EXPECT_EQ(shown[i].page, first ? 1 : shown[i - 1].page + 1) << shown[i].story;
+        EXPECT_FALSE(shown[i].text.empty()) << shown[i].story << " " << shown[i].page;
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_NE(shown[j].text, shown[i].text) << "shown twice";
+    }
+    EXPECT_EQ(stories, (std::vector<std::string>{"STORY6_10", "STORY7_1A"}));
+    // Atlantis's opening, every page of it, is among them.
+    for (int page = 1; ZQ2::BasicProperties::HasString("TEXT_STORY7_1_" + std::to_string(page)); ++page) {
+        const std::string text = ZQ2::BasicProperties::GetString("TEXT_STORY7_1_" + std::to_string(page));
+        int times = 0;
+        for (const Shown& each : shown)
+            times += each.text == text ? 1 : 0;
+        EXPECT_EQ(times, 1) << "Atlantis's opening, page " << page << ": " << text;
+    }
+    EXPECT_TRUE(player->HasSeenVignette(12));
+    EXPECT_TRUE(player->HasSeenVignette(13));
 }

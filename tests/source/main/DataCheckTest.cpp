@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -334,6 +337,69 @@ TEST_F(GameData, EveryVignetteAndTheSceneItLeadsToAreThere) {
     ASSERT_TRUE(scenes->HasProperty("STORY7_1A"));
     EXPECT_EQ(SceneStory::GetStoryIDFromName("STORY7_1A"), 13);
     EXPECT_TRUE(scenes->HasProperty(scenes->GetNode("STORY7_1A")->GetPropString("next_scene")));
+}
+
+// The vignette the whole ancient map leads to counts as Atlantis's opening,
+// which is then never shown: it tells that opening itself, each page with
+// its text and its very picture.
+TEST_F(GameData, TheVignetteAfterTheWholeMapTellsAtlantissOpening) {
+    // Every picture's file, by section and name.
+    std::map<std::pair<std::string, std::string>, std::string> files;
+    for (const std::string& file : ResourceManager::g_Instance->GetFiles()) {
+        SmartPtr<PropertyStore> store = LoadStore(file);
+        ASSERT_TRUE(store) << file;
+        for (const SmartPtr<AbstractProperty>& section : *store->GetVector("Sections")) {
+            for (const SmartPtr<AbstractProperty>& entry : *section->ToNode()) {
+                PropertyNode* node = entry->ToNode();
+                if (node && node->GetTypeName() == "Image")
+                    files[{section->ToNode()->GetPropString("name"), node->GetName()}] = node->GetPropString("file");
+            }
+        }
+    }
+    struct Page {
+        std::string text;
+        std::string picture;  // the bytes of its file
+    };
+    auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    auto pages = [&](const std::string& story) {
+        std::vector<Page> found;
+        PropertyNode* scene = DataManager::g_Instance->GetScenes()->GetNode(story);
+        if (!scene)
+            return found;
+        for (const SmartPtr<AbstractProperty>& component : *scene->GetVector("scenecomponents")) {
+            PropertyNode* page = component->ToNode();
+            if (!page || page->GetTypeName() != "StoryPage")
+                continue;
+            Page told;
+            for (const SmartPtr<AbstractProperty>& child : *page->GetVector("children")) {
+                PropertyNode* piece = child->ToNode();
+                if (piece->GetPropString("name") == "TEXT")
+                    told.text = BasicProperties::GetString(piece->GetPropString("textid"));
+                if (piece->GetPropString("name") != "PICTURE")
+                    continue;
+                const auto file = files.find({piece->GetPropString("section"), piece->GetPropString("image")});
+                EXPECT_NE(file, files.end()) << story << ": " << piece->GetPropString("image");
+                if (file != files.end())
+                    told.picture = bytes(file->second);
+            }
+            found.push_back(told);
+        }
+        return found;
+    };
+    const std::vector<Page> opening = pages("STORY7_1");
+    const std::vector<Page> afterMap = pages("STORY7_1A");
+    ASSERT_FALSE(opening.empty());
+    for (size_t n = 0; n < opening.size(); ++n) {
+        EXPECT_FALSE(opening[n].picture.empty()) << "page " << n + 1;
+        const auto told = std::find_if(afterMap.begin(), afterMap.end(), [&](const Page& page) {
+            return page.text == opening[n].text && page.picture == opening[n].picture;
+        });
+        EXPECT_NE(told, afterMap.end()) << "STORY7_1A does not tell page " << n + 1 << " of Atlantis's opening: "
+                                        << opening[n].text;
+    }
 }
 
 // Each counted trophy needs more artifacts than the one before, so that the
@@ -1265,7 +1331,8 @@ TEST_F(GameData, EveryDayOfTheCampaignIsPlayableAndHarderThanTheLast) {
 }
 
 // The note that opens a day explains what comes new that day: the day holds
-// what its note names, and no day before it already did.
+// what its note names, and no day before it already did. A note that names
+// what the shop sells speaks to a player who did not buy it as well.
 TEST_F(GameData, EachDaysNoteNamesWhatTheDayBringsFirst) {
     SmartPtr<PropertyStore> store = LoadStore(Command("upgrades")->GetPropString("file"));
     ASSERT_TRUE(store);
@@ -1309,9 +1376,13 @@ TEST_F(GameData, EachDaysNoteNamesWhatTheDayBringsFirst) {
     struct Novelty {
         const char* word;  // as the note names it, in lower case
         std::function<bool(int, int, PropertyNode*)> holds;
+        // Only a player who bought it has it: the note speaks to the others too.
+        bool sold = false;
     };
-    const std::vector<Novelty> novelties = {
-        {"hourglass", offersHourglass}, {"spray bottle", sprayBottle}, {"picker", pickers}, {"rock", rocks}};
+    const std::vector<Novelty> novelties = {{"hourglass", offersHourglass, true},
+                                            {"spray bottle", sprayBottle},
+                                            {"picker", pickers},
+                                            {"rock", rocks}};
 
     std::vector<std::pair<int, int>> days;  // the campaign's days so far
     std::set<std::string> named;
@@ -1327,6 +1398,11 @@ TEST_F(GameData, EachDaysNoteNamesWhatTheDayBringsFirst) {
                 if (note.find(novelty.word) == std::string::npos)
                     continue;
                 named.insert(novelty.word);
+                if (novelty.sold) {
+                    EXPECT_NE(note.find("if you bought"), std::string::npos)
+                        << "the note of " << LevelName(country, day) << " sends every player to the " << novelty.word
+                        << ", also one who did not buy it";
+                }
                 for (const auto& [c, d] : days) {
                     PropertyNode* level = DataManager::g_Instance->GetScenes()->GetNode(LevelName(c, d));
                     ASSERT_NE(level, nullptr) << LevelName(c, d);

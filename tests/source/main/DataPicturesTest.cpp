@@ -285,9 +285,15 @@ std::set<std::pair<int, int>> EdgeBlocks(const ImageFrame* frame) {
 }  // namespace
 
 // Every page of every vignette has a picture of its own: no two pages share
-// a drawing, whatever their colours (the same crate once served three).
+// a drawing, whatever their colours (the same crate once served three). A
+// page that two vignettes tell, its text the same, is one page.
 TEST_F(DataPictures, EveryVignettePageHasAPictureOfItsOwn) {
-    std::vector<std::pair<std::string, std::set<std::pair<int, int>>>> pages;
+    struct Page {
+        std::string name;
+        std::set<std::pair<int, int>> edges;
+        std::string text;
+    };
+    std::vector<Page> pages;
     for (const auto& entry : *DataManager::g_Instance->GetScenes()) {
         PropertyNode* story = entry->ToNode();
         if (!story || story->GetTypeName() != "SceneStory")
@@ -296,28 +302,34 @@ TEST_F(DataPictures, EveryVignettePageHasAPictureOfItsOwn) {
             PropertyNode* node = Component(story->GetName(), "SCENE_PAGE_" + std::to_string(page));
             if (!node)
                 break;
+            std::string text;
+            const Image* picture = nullptr;
             for (const SmartPtr<AbstractProperty>& child : *node->GetVector("children")) {
-                PropertyNode* sprite = child ? child->ToNode() : nullptr;
-                if (!sprite || sprite->GetPropString("name") != "PICTURE")
-                    continue;
-                const Image* picture = Picture(sprite->GetPropString("image"), sprite->GetPropString("section"));
-                if (picture)
-                    pages.emplace_back(story->GetName() + " page " + std::to_string(page), EdgeBlocks(picture->GetFrame()));
+                PropertyNode* piece = child ? child->ToNode() : nullptr;
+                if (piece && piece->GetPropString("name") == "TEXT")
+                    text = BasicProperties::GetString(piece->GetPropString("textid"));
+                if (piece && piece->GetPropString("name") == "PICTURE")
+                    picture = Picture(piece->GetPropString("image"), piece->GetPropString("section"));
             }
+            if (picture)
+                pages.push_back({story->GetName() + " page " + std::to_string(page), EdgeBlocks(picture->GetFrame()),
+                                 text});
         }
     }
     EXPECT_GE(pages.size(), 34u);
     for (size_t a = 0; a < pages.size(); ++a) {
         for (size_t b = a + 1; b < pages.size(); ++b) {
-            const auto& one = pages[a].second;
-            const auto& other = pages[b].second;
+            if (!pages[a].text.empty() && pages[a].text == pages[b].text)
+                continue;
+            const auto& one = pages[a].edges;
+            const auto& other = pages[b].edges;
             size_t shared = 0;
             for (const auto& block : one)
                 shared += other.count(block);
             const size_t either = one.size() + other.size() - shared;
-            ASSERT_GT(either, 0u) << pages[a].first;
+            ASSERT_GT(either, 0u) << pages[a].name;
             EXPECT_GE(static_cast<double>(either - shared) / static_cast<double>(either), 0.25)
-                << pages[a].first << " and " << pages[b].first << " show the same drawing";
+                << pages[a].name << " and " << pages[b].name << " show the same drawing";
         }
     }
 }

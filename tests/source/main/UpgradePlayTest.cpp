@@ -3,6 +3,8 @@
 // across players and across a restart of the application.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,11 @@
 #include "engine/sprite/Label.h"
 #include "engine/sprite/ResourceLookup.h"
 #include "engine/sprite/Sprite.h"
+#include "engine/sprite/Button.h"
+#include "source/dialogs/DialogMiniGame.h"
 #include "source/dialogs/DialogUpgrade.h"
+#include "source/game/DelvorClock.h"
+#include "source/game/Dovidi.h"
 #include "source/game/DelvorItem.h"
 #include "source/main/DelvorMain.h"
 #include "source/main/DelvorPlayer.h"
@@ -20,6 +26,7 @@
 #include "source/scenes/SceneGame.h"
 #include "tests/engine/io/SaveFolder.h"
 #include "tests/source/AppHarness.h"
+#include "tests/source/ScriptedPlayer.h"
 
 using gametest::AppHarness;
 using namespace ZQ2;
@@ -191,4 +198,105 @@ TEST_F(UpgradePlay, OwnedUpgradesComeBackAfterARestartAndStayWithTheirPlayer) {
     ASSERT_GE(game.StepUntil([&] { return game.CurrentSceneName() == "SCENE_MAP"; }, 600), 0);
     EXPECT_EQ(DVUpgradeHandler::g_Instance->GetOwner(), "Bob");
     EXPECT_EQ(OwnedIds(), std::vector<std::string>{"GREECE_DOVIDI1"});
+}
+
+
+// The hourglass turned as the day's last moments run out: the press stops
+// the clock at once, the whole time of the hourglass is added before the
+// whistle, and the day, lost all the same, is tried again with the
+// hourglass that is left on Vuru's table.
+TEST_F(UpgradePlay, AnHourglassPressedAsTheTimeRunsOutAddsItsTimeAndTryAgainShowsWhatIsLeft) {
+    AppHarness game(1234);
+    ASSERT_TRUE(ReachMenu(game));
+    Choose("Ann");
+    gametest::SeenEveryTutorial(DelvorPlayer::GetCurrent());
+    DVUpgradeHandler* upgrades = DVUpgradeHandler::g_Instance;
+    ASSERT_NE(upgrades->AcquireUpgrade("GREECE_HOURGLASS1", 1, 2), nullptr);
+    ASSERT_NE(upgrades->AcquireUpgrade("EGYPT_HOURGLASS1", 2, 2), nullptr);
+    // Day 1-3's shop has sold its upgrade already.
+    ASSERT_NE(upgrades->AcquireUpgrade("GREECE_SIFT1", 1, 3), nullptr);
+    DelvorMain::m_nCurCountry = 1;
+    DelvorMain::m_nCurDay = 3;
+    auto* level = DynamicCast<SceneGame>(SceneManager::g_Instance->CreateScene("LEVEL1_3"));
+    ASSERT_NE(level, nullptr);
+    DelvorMain::StartScene("LEVEL1_3");
+    game.SetDrawing(false);
+
+    // The dialogs and the card game answered as a player does; nothing is
+    // done on the site, so the day is lost.
+    auto player = std::make_unique<gametest::ScriptedPlayer>(game, level);
+    int wait = 0;
+    auto answer = [&] {
+        if (wait > 0) {
+            --wait;
+            return;
+        }
+        bool cards = false;
+        for (const auto& dialog : level->GetActiveDialogs())
+            cards = cards || DynamicCast<DialogMiniGame>(dialog.Get()) != nullptr;
+        if (player->AnswerDialogs() && !cards)
+            wait = gametest::ScriptedPlayer::DIALOG_PAUSE;
+    };
+    auto play = [&](const std::function<bool()>& until, int frames) {
+        for (int i = 1; i <= frames; ++i) {
+            game.Step(1);
+            answer();
+            if (until())
+                return i;
+        }
+        return -1;
+    };
+    auto left = [&] {
+        const DelvorClock* clock = level->GetClock();
+        return clock ? clock->GetTotalTime() - clock->GetElapsedTime() : -1;
+    };
+    ASSERT_GE(play([&] { return level->IsGameRunning() && left() >= 0 && left() <= 3 * AppHarness::FRAME_MS; }, 30000), 0);
+    auto* button = DynamicCast<Button>(level->GetHourglassButton());
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->IsEnabled());
+    auto* count = DynamicCast<Label>(button->GetChild("HOURGLASS_COUNT", true));
+    ASSERT_NE(count, nullptr);
+    EXPECT_TRUE(count->IsVisible());
+
+    // Pressed, and held for longer than the day had left.
+    const int remaining = left();
+    const Point_t<float> at = button->ToGlobal(button->GetWidth() * 0.5f, button->GetHeight() * 0.5f);
+    game.Post(MESSAGE_MOUSE_MOVED, new MouseMessageData(at.x, at.y, 0, false));
+    game.Post(MESSAGE_MOUSE_LEFT_DOWN, new MouseMessageData(at.x, at.y, 0, false));
+    game.Step(10);
+    EXPECT_EQ(level->GetGameState(), SceneGame::STATE_RUNNING) << "the day ran out under the press";
+    EXPECT_EQ(left(), remaining) << "the clock stops at the press";
+    EXPECT_EQ(upgrades->GetNumHourGlasses(), 1);
+    game.Post(MESSAGE_MOUSE_LEFT_UP, new MouseMessageData(at.x, at.y, 0, false));
+    game.Step(1);
+    EXPECT_TRUE(level->GetDovidi()->IsInHomePosition()) << "the release reached the site";
+
+    // Its whole time passes before the whistle.
+    const int frames = play([&] { return level->GetGameState() != SceneGame::STATE_RUNNING; }, 30000);
+    ASSERT_GE(frames, 0);
+    EXPECT_EQ(level->GetGameState(), SceneGame::STATE_TIME_UP);
+    EXPECT_GE((frames + 11) * AppHarness::FRAME_MS, 30000 + remaining);
+    PropertyStore written;
+    ASSERT_TRUE(PlayerManager::g_Instance->LoadSaveGameFromDisk(written, "delvor", "Ann"));
+    ASSERT_NE(written.GetNode("Upgrade1"), nullptr);
+    EXPECT_TRUE(written.GetNode("Upgrade1")->GetValue("used")->ToBoolean());
+
+    // Lost: Try Again leads through the map to the same day, afresh.
+    ASSERT_GE(play([&] { return game.CurrentScene() != level; }, 20000), 0);
+    EXPECT_FALSE(level->ExceededGoal());
+    ASSERT_GE(game.StepUntil([&] { return game.CurrentSceneName() == "LEVEL1_3" && game.CurrentScene() != level; },
+                             3000),
+              0);
+    level = DynamicCast<SceneGame>(game.CurrentScene());
+    ASSERT_NE(level, nullptr);
+    player = std::make_unique<gametest::ScriptedPlayer>(game, level);
+    ASSERT_GE(play([&] { return level->GetGameState() == SceneGame::STATE_START_DIALOG; }, 3000), 0);
+    button = DynamicCast<Button>(level->GetHourglassButton());
+    count = DynamicCast<Label>(button->GetChild("HOURGLASS_COUNT", true));
+    EXPECT_EQ(upgrades->GetNumHourGlasses(), 1);
+    EXPECT_TRUE(button->IsVisible()) << "the hourglass left";
+    EXPECT_FALSE(count->IsVisible()) << "one hourglass has no count";
+    ASSERT_GE(play([&] { return level->IsGameRunning(); }, 3000), 0);
+    EXPECT_TRUE(button->IsVisible());
+    EXPECT_TRUE(button->IsEnabled());
 }

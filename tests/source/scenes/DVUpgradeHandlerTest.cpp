@@ -256,6 +256,40 @@ TEST_F(Upgrades, ASpentHourglassStaysBoughtForItsDayAndIsNotOfferedAgain) {
     EXPECT_EQ(Ids(offers), std::vector<std::string>{"GREECE_SIFT1"});
 }
 
+// An hourglass spent without adding its time is given back unspent; only an
+// owned, spent hourglass can be given back.
+TEST_F(Upgrades, OnlyAnOwnedSpentHourglassIsGivenBack) {
+    DelvorUpgrade* first = Define("HG_FIRST", "hourglass", "greece", 30000);
+    DelvorUpgrade* second = Define("HG_SECOND", "hourglass", "egypt", 30000);
+    DelvorUpgrade* notOwned = Define("HG_SHOP", "hourglass", "siam", 30000);
+    DelvorUpgrade* boots = Define("BOOTS", "digger_walk", "greece", 15);
+    Handler().AcquireUpgrade(first, 1, 2);
+    Handler().AcquireUpgrade(second, 2, 2);
+    Handler().AcquireUpgrade(boots, 1, 3);
+    ASSERT_EQ(Handler().TakeHourglass(), first);
+    ASSERT_EQ(Handler().GetNumHourGlasses(), 1);
+    boots->SetUsed(true);
+    notOwned->SetUsed(true);
+    struct Case {
+        const char* what;
+        DelvorUpgrade* upgrade;
+    };
+    for (const Case& c : {Case{"nothing", nullptr}, Case{"an unspent hourglass", second},
+                          Case{"an hourglass not owned", notOwned}, Case{"no hourglass", boots}}) {
+        EXPECT_FALSE(Handler().GiveBackHourglass(c.upgrade)) << c.what;
+        EXPECT_EQ(Handler().GetNumHourGlasses(), 1) << c.what;
+    }
+    EXPECT_TRUE(notOwned->IsUsed());
+    EXPECT_TRUE(boots->IsUsed());
+
+    EXPECT_TRUE(Handler().GiveBackHourglass(first));
+    EXPECT_FALSE(first->IsUsed());
+    EXPECT_EQ(Handler().GetNumHourGlasses(), 2);
+    EXPECT_FALSE(Handler().GiveBackHourglass(first)) << "given back twice";
+    // The first bought is spent first again.
+    EXPECT_EQ(Handler().TakeHourglass(), first);
+}
+
 // An upgrade whose type name is not in the list (the case differs) has
 // type 0, and type 0 is never counted.
 TEST_F(Upgrades, AnUpgradeOfAnUnknownTypeCountsForNoType) {

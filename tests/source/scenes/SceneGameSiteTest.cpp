@@ -4,6 +4,7 @@
 // the medicine rule.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/io/PropertyStore.h"
 #include "engine/io/PropertyValue.h"
 #include "engine/sprite/Button.h"
+#include "engine/sprite/InputHandler.h"
 #include "engine/sprite/Label.h"
 #include "engine/sprite/GameTree.h"
 #include "source/dialogs/DialogUpgrade.h"
@@ -22,8 +24,10 @@
 #include "source/game/DelvorItem.h"
 #include "source/game/DelvorHole.h"
 #include "source/game/DelvorPicker.h"
+#include "source/game/HourglassButton.h"
 #include "source/game/Dovidi.h"
 #include "source/game/Vuru.h"
+#include "source/scenes/LevelEffects.h"
 #include "tests/engine/io/SaveFolder.h"
 #include "tests/source/GameHarness.h"
 #include "tests/source/UpgradeTestSupport.h"
@@ -41,10 +45,10 @@ const char* const kHoles =
     "<Sprite name=\"TABLE_DOVIDI\" x=\"500\" y=\"300\" width=\"100\" height=\"40\"/>"
     "<Sprite name=\"TABLE_VURU\" x=\"600\" y=\"100\" width=\"100\" height=\"40\">"
     "  <Vector id=\"children\">"
-    "    <Button name=\"BUTTON_HOURGLASS\" x=\"10\" y=\"10\" width=\"20\" height=\"20\">"
+    "    <HourglassButton name=\"BUTTON_HOURGLASS\" x=\"10\" y=\"10\" width=\"20\" height=\"20\">"
     "      <Vector id=\"children\"><Label name=\"HOURGLASS_COUNT\" x=\"0\" y=\"0\" width=\"20\" height=\"20\"/>"
     "      </Vector>"
-    "    </Button>"
+    "    </HourglassButton>"
     "  </Vector>"
     "</Sprite>";
 
@@ -59,6 +63,17 @@ public:
     bool IsOnTable() const override { return true; }
     void SetHighlightState(bool lit) override { m_bLit = lit; }
     bool m_bLit = true;
+};
+
+// A site object that counts the releases of the left button that reach it.
+class ReleaseCounter : public ClickObject {
+public:
+    ReleaseCounter() : ClickObject(0.0f, 0.0f, nullptr, nullptr, nullptr) {}
+    bool OnMouseLeftUp(const ZQ2::MouseMessageData& m) override {
+        m_iReleases += IsInside(m.GetX(), m.GetY()) ? 1 : 0;
+        return false;
+    }
+    int m_iReleases = 0;
 };
 
 class Site : public ::testing::Test {
@@ -82,6 +97,20 @@ protected:
         }
     }
     DelvorWorker* Worker(int i) const { return Level()->GetWorkers()[i].Get(); }
+    // One press or release of the left button, as the frame's input takes it.
+    static void Mouse(int message, ZQ2::Point_t<float> at) {
+        ZQ2::InputHandler* input = ZQ2::InputHandler::g_Instance;
+        input->ProcessMessage(ZQ2::Message(message, new ZQ2::MouseMessageData(at.x, at.y, 0, false)));
+        input->OnUpdate(0);
+    }
+    // The used flag of the player's first upgrade as written to disk.
+    static bool UsedOnDisk() {
+        ZQ2::PropertyStore written;
+        if (!ZQ2::PlayerManager::g_Instance->LoadSaveGameFromDisk(written, "delvor", "Ann"))
+            return false;
+        ZQ2::PropertyNode* record = written.GetNode("Upgrade1");
+        return record && record->GetValue("used")->ToBoolean();
+    }
     // Puts a worker on its waiting place the way the walk-in does.
     void Wait(DelvorWorker* worker) {
         int x = 0;
@@ -366,6 +395,86 @@ TEST_F(Site, TheHourglassButtonServesOwnedHourglassesOnlyWhileTheDayRuns) {
     EXPECT_FALSE(button->IsEnabled());
 }
 
+// The hourglass is turned by the press itself, so that the clock stops at
+// the click; the last one stays on the table until the press is released,
+// so that the release goes to no site object under it.
+TEST_F(Site, TheHourglassIsTurnedAtThePressAndItsReleaseGoesNowhereElse) {
+    Start("");
+    upgradetest::Own(DelvorUpgrade::TYPE_HOURGLASS, 30000);
+    Level()->ShowHourglass();
+    auto* button = ZQ2::DynamicCast<HourglassButton>(Level()->GetHourglassButton());
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->IsEnabled());
+    ZQ2::GameNode* table = Level()->GetChild("TABLE_VURU", true);
+    ZQ2::SmartPtr<ReleaseCounter> under(new ReleaseCounter);
+    under->SetLocation(590.0f, 90.0f);
+    under->SetWidth(120.0f);
+    under->SetHeight(60.0f);
+    ZQ2::GameTree::LinkNodeBefore(table, under.Get());
+    const ZQ2::Point_t<float> on = button->ToGlobal(10.0f, 10.0f);
+
+    Mouse(ZQ2::MESSAGE_MOUSE_LEFT_DOWN, on);
+    EXPECT_TRUE(Level()->GetClock()->IsHourglassInUse()) << "turned at the press";
+    EXPECT_FALSE(DVUpgradeHandler::g_Instance->IsHourGlass());
+    const int pressed = Level()->GetCurrentTimestamp();
+    m_pHarness->Step(20);
+    EXPECT_EQ(Level()->GetCurrentTimestamp(), pressed) << "the clock stands from the press on";
+    EXPECT_TRUE(button->IsVisible()) << "the last hourglass waits for its release";
+    EXPECT_FALSE(button->IsEnabled());
+
+    Mouse(ZQ2::MESSAGE_MOUSE_LEFT_UP, on);
+    EXPECT_EQ(under->m_iReleases, 0) << "the release fell through to the site";
+    EXPECT_FALSE(button->IsVisible());
+    // A release that belongs to no press on it is not the button's.
+    Mouse(ZQ2::MESSAGE_MOUSE_LEFT_UP, on);
+    EXPECT_EQ(under->m_iReleases, 1);
+    under->SetObsolete(true);
+}
+
+// An hourglass adds its time once it has flown to the clock. A day that
+// ends, starts again or is left while it flies gives it back, as unspent
+// in the player's file as in the game; once it has arrived it stays spent.
+TEST_F(Site, AnHourglassTurnedButNotAtTheClockWhenTheDayEndsIsGivenBack) {
+    struct Case {
+        const char* name;
+        bool arrived;  // the hourglass reached the clock before the end
+        std::function<void(SceneGame*)> end;
+    };
+    const Case cases[] = {
+        {"time up", false, [](SceneGame* level) { level->SetGameState(SceneGame::STATE_TIME_UP); }},
+        {"every hole finished", false, [](SceneGame* level) { level->SetGameState(SceneGame::STATE_HOLES_FINISHED); }},
+        {"played again", false, [](SceneGame* level) { level->ReplayLevel(); }},
+        {"left", false, [](SceneGame*) { ZQ2::SceneManager::g_Instance->EnterScene("SCENE_TEST"); }},
+        {"time up after the arrival", true,
+         [](SceneGame* level) { level->SetGameState(SceneGame::STATE_TIME_UP); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start("");
+        DVUpgradeHandler* upgrades = DVUpgradeHandler::g_Instance;
+        upgradetest::Own(DelvorUpgrade::TYPE_HOURGLASS, 30000);
+        upgrades->WriteUserRecords();
+        Level()->UseHourglass();
+        ASSERT_NE(Level()->GetTurnedHourglass(), nullptr);
+        ASSERT_TRUE(UsedOnDisk()) << "written as spent at the turn";
+        if (c.arrived) {
+            for (int frame = 0; frame < 200 && Level()->GetTurnedHourglass(); ++frame)
+                m_pHarness->Step(1);
+            ASSERT_EQ(Level()->GetTurnedHourglass(), nullptr);
+        }
+        c.end(Level());
+        m_pHarness->Step(1);
+        EXPECT_EQ(Level()->GetTurnedHourglass(), nullptr);
+        EXPECT_FALSE(Level()->GetEffects()->IsHourglassFlying());
+        EXPECT_EQ(upgrades->IsHourGlass(), !c.arrived);
+        EXPECT_EQ(UsedOnDisk(), c.arrived);
+        if (!c.arrived) {
+            EXPECT_FALSE(Level()->GetClock()->IsHourglassInUse()) << "no sand runs for a returned hourglass";
+        }
+        m_pHarness.reset();
+    }
+}
+
 // An hourglass bought in a shop and spent on its own day keeps the day
 // bought from: the day played again opens no shop, and the shop of a later
 // day of the country never sells the spent one again. The player's file,
@@ -391,6 +500,10 @@ TEST_F(Site, ASpentHourglassKeepsItsShopDayBoughtFrom) {
     gametest::Click(button);
     ASSERT_TRUE(Level()->GetClock()->IsHourglassInUse());
     EXPECT_TRUE(upgrades->IsUpgradeAlreadyAcquiredForDay(1, 3));
+    // Spent for good once it has reached the clock.
+    for (int frame = 0; frame < 200 && Level()->GetTurnedHourglass(); ++frame)
+        m_pHarness->Step(1);
+    ASSERT_EQ(Level()->GetTurnedHourglass(), nullptr);
 
     ZQ2::PropertyStore written;
     ASSERT_TRUE(ZQ2::PlayerManager::g_Instance->LoadSaveGameFromDisk(written, "delvor", "Ann"));
