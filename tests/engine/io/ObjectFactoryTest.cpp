@@ -29,7 +29,7 @@ const char* const kRegisteredNames[] = {
     "DelvorClock", "DelvorDigger", "DelvorReqBalloon", "DelvorHole", "DelvorItem", "DelvorWorker", "Dovidi", "Vuru",
     "DialogStageStart", "DialogStageEnd", "DelvorUpgrade", "DelvorGenerator", "Vuvivedod", "StoryPage", "StoryText",
     "SceneStory", "SceneAncientMap", "DelvorTrophy", "SceneTrophy", "DelvorPicker", "DelvorMeter", "DialogMiniGame",
-    "DialogUpgrade",
+    "DialogUpgrade", "HourglassButton",
 };
 
 std::vector<std::string> Sorted(std::vector<std::string> names) {
@@ -53,7 +53,7 @@ TEST(ObjectFactory, EveryRegistrationSurvivesTheLink) {
     }
     const std::vector<std::string> expected = Sorted({std::begin(kRegisteredNames), std::end(kRegisteredNames)});
     EXPECT_EQ(names, expected);
-    ASSERT_EQ(names.size(), 81u);
+    ASSERT_EQ(names.size(), 82u);
     EXPECT_EQ(names[0], "AlphaTransition");
     EXPECT_EQ(names[1], "Boolean");
 }
