@@ -937,6 +937,39 @@ TEST_F(GameData, WhatDovidiCarriesIsDrawnInHerHands) {
     }
 }
 
+// A figure's shadow is one picture that lies under the figure's whole
+// width: a shadow cut into frames shows only its first slice, a small
+// grey wedge beside the feet.
+TEST_F(GameData, EveryFiguresShadowLiesUnderItsWholeWidth) {
+    auto frame = [](const char* name, int& frames) {
+        ResourceImage* resource = LoadedAs<ResourceImage>(name, "delvor", "a figure and its shadow");
+        Image* image = resource ? resource->GetImage() : nullptr;
+        frames = image ? image->GetFrameCount() : 0;
+        return image ? image->GetFrame() : nullptr;
+    };
+    struct Figure {
+        const char* picture;
+        const char* shadow;
+    };
+    const Figure figures[] = {{"VURU_DEFAULT", "SHADOW_VURU"},
+                              {"DOVIDI_DEFAULT", "SHADOW_VURU"},
+                              {"DIGGER_MALE1_WAIT", "SHADOW_DIGGER"},
+                              {"PICKER1_WAIT", "SHADOW_DIGGER"},
+                              {"PICKER1_WAIT", "SHADOW_PICKER"}};
+    for (const Figure& figure : figures) {
+        SCOPED_TRACE(std::string(figure.picture) + " over " + figure.shadow);
+        int figureFrames = 0;
+        int shadowFrames = 0;
+        const ImageFrame* body = frame(figure.picture, figureFrames);
+        const ImageFrame* shadow = frame(figure.shadow, shadowFrames);
+        ASSERT_NE(body, nullptr);
+        ASSERT_NE(shadow, nullptr);
+        EXPECT_EQ(shadowFrames, 1);
+        EXPECT_GE(shadow->GetWidth() * 4, body->GetWidth() * 3);
+        EXPECT_LE(shadow->GetWidth(), body->GetWidth() * 3 / 2);
+    }
+}
+
 // The tuning rules the level scene leaves to its data: every random range
 // holds a value, every divisor is non-zero, and the artifacts add up.
 TEST_F(GameData, EveryLevelsTuningKeepsItsRules) {
