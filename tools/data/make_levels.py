@@ -248,6 +248,9 @@ def level(country, day, index):
     out += [
         '          </Vector>', '        </Sprite>',
         '        <DelvorGenerator name="COOKIE" image="COOKIE_DEFAULT" section="delvor" x="%d" y="%d"/>' % COOKIE,
+        '        <!-- The carrier\'s bin. The carrier is linked right before it: among the site\'s furniture,',
+        '             under the balloons and the floating scores. -->',
+        '        <DelvorItem name="ITEM_BIN_COOKIE" image="OBJ_BIN_COOKIE" section="delvor" x="%d" y="%d"/>' % BIN,
         '        <Sprite name="BG_FRONT" x="0" y="0" width="1" height="1" visible="false"/>',
         '        <Label name="FUNDS_EARNED_TEXT" font="FONT_SMALL" section="default" x="20" y="10" width="220"'
         ' height="26" wrapstyle="truncate"/>',
@@ -263,8 +266,6 @@ def level(country, day, index):
         '            <Sprite name="CLOCK_FRAME" image="TIMER_FRAME_RED" section="delvor" x="0" y="0"/>',
         '          </Vector>',
         '        </DelvorClock>',
-        '        <!-- The carrier\'s bin. -->',
-        '        <DelvorItem name="ITEM_BIN_COOKIE" image="OBJ_BIN_COOKIE" section="delvor" x="%d" y="%d"/>' % BIN,
         '      </Vector>',
         '    </SceneGame>',
     ]

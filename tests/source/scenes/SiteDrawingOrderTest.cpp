@@ -1,14 +1,19 @@
 // The drawing order of the real game's site where things cross: a worker
 // dragged by the player is drawn over whatever he passes over, the
-// tutorial's note included.
+// tutorial's note included; the carrier is drawn under the request balloons
+// and under the scores that float up beside her.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/math/Region_t.h"
 #include "engine/sprite/GameNode.h"
+#include "engine/sprite/Label.h"
+#include "source/game/DelvorHole.h"
+#include "source/game/DelvorReqBalloon.h"
 #include "source/game/DelvorWorker.h"
 #include "source/game/Dovidi.h"
+#include "source/scenes/LevelEffects.h"
 #include "source/scenes/SceneGame.h"
 #include "source/scenes/Tutorial.h"
 #include "tests/source/RealDayFixture.h"
@@ -47,7 +52,42 @@ std::string DrawnOver(ZQ2::GameNode* node) {
     return over;
 }
 
+// Whether a is drawn before b, its later sibling.
+bool DrawnBefore(ZQ2::GameNode* a, ZQ2::GameNode* b) {
+    for (ZQ2::GameNode* later = a->GetNextSibling(); later; later = later->GetNextSibling())
+        if (later == b)
+            return true;
+    return false;
+}
+
 }  // namespace
+
+TEST_F(SiteDrawingOrder, TheCarrierIsDrawnUnderTheBalloonsAndTheScoresBesideHer) {
+    SceneGame* level = StartFirstDay();
+    ASSERT_NE(level, nullptr);
+    Dovidi* carrier = level->GetDovidi();
+    ASSERT_NE(carrier, nullptr);
+    level->AddPointsByType(4, true);
+    ASSERT_GE(level->GetEffects()->GetScoreLabelCount(), 1);
+    for (int i = 0; i < level->GetEffects()->GetScoreLabelCount(); ++i)
+        EXPECT_TRUE(DrawnBefore(carrier, level->GetEffects()->GetScoreLabel(i))) << i;
+    // Every hole asks for a digger.
+    int balloons = 0;
+    for (int n = 1; n <= SceneGame::MAX_HOLES; ++n) {
+        DelvorHole* hole = level->GetHole(n, false);
+        if (!hole)
+            continue;
+        if (hole->GetState() == DelvorHole::HOLE_SURVEY)
+            hole->SurveyHole();
+        DelvorReqBalloon* balloon = hole->GetRequestBalloon();
+        ASSERT_NE(balloon, nullptr);
+        if (!balloon->IsVisible())
+            continue;
+        ++balloons;
+        EXPECT_TRUE(DrawnBefore(carrier, balloon)) << n;
+    }
+    EXPECT_GT(balloons, 0);
+}
 
 TEST_F(SiteDrawingOrder, ADraggedWorkerIsDrawnOverWhateverHePassesOver) {
     SceneGame* level = StartFirstDay();
