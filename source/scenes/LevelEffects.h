@@ -7,6 +7,7 @@
 // call back down here to let go of the chain's sprites.
 #include <list>
 #include <string>
+#include <vector>
 
 #include "engine/core/BaseObject.h"
 #include "engine/core/SmartPtr.h"
@@ -159,6 +160,31 @@ private:
     struct ScoreLabel {
         ZQ2::SmartPtr<ZQ2::Label> spLabel;
         Chain chain;
+        float fStartY = 0.0f;
+        float fRise = 0.0f;
+    };
+    // One line of a floating score as drawn: its text's width, centred on
+    // the score's x, and its top and height below the score's top.
+    struct ScoreLine {
+        float fWidth;
+        float fTop;
+        float fHeight;
+    };
+    // A line of a new score beside one in flight: the other's height, its
+    // top now and at the end of its climb, and the share of its climb left.
+    struct ScoreBeside {
+        ScoreLine line;
+        float fHeight;
+        float fTop;
+        float fEnd;
+        float fLeft;
+    };
+    // Where scores may float: left and right edges, ceiling and floor.
+    struct ScoreRoom {
+        float fLeft;
+        float fRight;
+        float fCeiling;
+        float fFloor;
     };
     using Finish = bool (LevelEffects::*)(ZQ2::BaseObject*, ZQ2::BaseObject*);
 
@@ -215,6 +241,23 @@ private:
     ZQ2::SmartPtr<ZQ2::Label> NewTrophyLabel(const char* font, float y, float width, const std::string& text);
     void AnimateTrophyLabels(ZQ2::Modifier* after, int endY, int height, int fadeUp);
     bool FindScorePlace(int scoreType, ZQ2::Sprite* at, int extra, float& cx, float& y) const;
+    // A line of text as its font draws it, top pixels below its score's top.
+    static ScoreLine DrawnLine(const ZQ2::Font* font, const ZQ2::UTF8String& text, float layoutWidth, float top);
+    ScoreRoom FindScoreRoom(const ZQ2::Sprite* anchor) const;
+    bool IsScoreLabel(const ZQ2::Label* label) const;
+    // The node a score of that anchor is drawn under.
+    ZQ2::GameNode* ScoreLayer(const ZQ2::Sprite* anchor) const;
+    // The top nearest the wanted one at which a score's lines stay clear of
+    // every score in flight in the same layer for as long as both rise, and
+    // how far it rises from there.
+    float PlaceApartFromScores(const std::vector<ScoreLine>& lines, float x, float wanted, const ScoreRoom& room,
+                               const ZQ2::GameNode* layer, float& rise) const;
+    // The lines of a new score at x that share columns with scores in flight.
+    std::vector<ScoreBeside> ScoresBeside(const std::vector<ScoreLine>& lines, float x,
+                                          const ZQ2::GameNode* layer) const;
+    // Whether a score from top keeps apart from those beside it while both
+    // rise, and how far it may rise.
+    static bool KeepsApart(const std::vector<ScoreBeside>& besides, float top, const ScoreRoom& room, float& rise);
     void EndScoreLabels();
 
     SceneGame* m_pScene;

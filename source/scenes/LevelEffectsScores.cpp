@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/graphics/Font.h"
+#include "engine/math/Region_t.h"
 #include "engine/modifier/ModifierAlpha.h"
 #include "engine/modifier/ModifierContainer.h"
+#include "engine/modifier/ModifierDelay.h"
 #include "engine/modifier/ModifierDelegate.h"
 #include "engine/modifier/ModifierFrame.h"
 #include "engine/modifier/ModifierLocationLine.h"
+#include "engine/sprite/Dialog.h"
 #include "engine/sprite/GameTree.h"
 #include "engine/sprite/Label.h"
 #include "engine/sprite/Sprite.h"
@@ -28,6 +32,10 @@ constexpr int kOpaque = 255;
 const char* const kStatusComponents[] = {"FUNDS_EARNED_TEXT", "FUNDS_GOAL_TEXT", "DAY_TEXT", "Menu_Button"};
 constexpr float kStatusBoxBorder = 10.0f;
 constexpr float kDialogFrame = 24.0f;
+// Two scores in the air keep this far apart.
+constexpr float kScoreGap = 2.0f;
+// A score stays whole for this much of its flight, then fades.
+constexpr int kScoreHoldMs = 1000;
 
 // The penalty or the love match a score's second line names, or null.
 const char* SecondLineKey(int scoreType, int amount, bool flag) {
@@ -125,27 +133,36 @@ void LevelEffects::AnimateScore(int amount, int scoreType, bool flag, ZQ2::Sprit
     float y = 0.0f;
     if (!FindScorePlace(scoreType, at, extra, cx, y))
         return;
+    const ScoreRoom room = FindScoreRoom(at);
     // It rises as far as it can without running over the status boxes or
     // out of the card game's dialog.
-    const float ceiling = ScoreCeiling(IsAmongCards(at));
-    y = std::max(y, ceiling);
-    const float rise = std::min(SCORE_RISE, y - ceiling);
+    y = std::max(y, room.fCeiling);
     const bool earned = amount >= 0;
     // Wide enough for the most negative int.
     const std::string money = (earned ? "$" : "-$") + std::to_string(std::llabs(static_cast<long long>(amount)));
     if (!earned)
         PlaySound("SOUND_FUNDING_LOST");
+    const char* moneyFont = earned ? "FONT_MONEY_EARNED" : "FONT_MONEY_LOST";
     const float w = kScoreCharWidth * static_cast<float>(money.size());
-    // Beside the place, or on its left where the right would leave the screen.
-    const float x = cx + w > SCREEN_WIDTH ? cx - w / 2.0f : cx + w / 2.0f;
-    DoScoreAnimation(x, y, w, kScoreLineHeight, at, earned ? "FONT_MONEY_EARNED" : "FONT_MONEY_LOST", SECTION, money,
-                     rise);
     const char* second = SecondLineKey(scoreType, amount, flag);
-    if (!second)
-        return;
-    const ZQ2::UTF8String line = ReadText(second);
-    DoScoreAnimation(x, y + kScoreLineHeight, kScoreCharWidth * static_cast<float>(line.Length()), kScoreLineHeight,
-                     at, "FONT_SCORELABEL", "default", line, rise);
+    const ZQ2::UTF8String reason = second ? ZQ2::UTF8String(ReadText(second)) : ZQ2::UTF8String();
+    const float reasonWidth = kScoreCharWidth * static_cast<float>(reason.Length());
+    std::vector<ScoreLine> lines = {DrawnLine(FindFont(moneyFont, SECTION), money, w, 0.0f)};
+    if (second)
+        lines.push_back(DrawnLine(FindFont("FONT_SCORELABEL", "default"), reason, reasonWidth, kScoreLineHeight));
+    // Beside the place, or on its left where the right would leave the
+    // screen (or the card game's frame); whole within it either way.
+    float x = cx + w > room.fRight ? cx - w / 2.0f : cx + w / 2.0f;
+    float half = 0.0f;
+    for (const ScoreLine& line : lines)
+        half = std::max(half, line.fWidth / 2.0f);
+    x = std::max(std::min(x, room.fRight - half), room.fLeft + half);
+    float rise = 0.0f;
+    y = PlaceApartFromScores(lines, x, y, room, ScoreLayer(at), rise);
+    DoScoreAnimation(x, y, w, kScoreLineHeight, at, moneyFont, SECTION, money, rise);
+    if (second)
+        DoScoreAnimation(x, y + kScoreLineHeight, reasonWidth, kScoreLineHeight, at, "FONT_SCORELABEL", "default",
+                         reason, rise);
 }
 
 void LevelEffects::DoScoreAnimation(float x, float y, float w, float h, ZQ2::Sprite* anchor, const std::string& font,
@@ -156,6 +173,8 @@ void LevelEffects::DoScoreAnimation(float x, float y, float w, float h, ZQ2::Spr
         m_ScoreLabels.pop_back();
         return;
     }
+    score.fStartY = y;
+    score.fRise = rise;
     score.spLabel = new ZQ2::Label(FindFont(font, section), x, y, w, h, ZQ2::TEXTWRAP_AUTOWIDTH);
     ZQ2::Label* label = score.spLabel.Get();
     label->SetAnchorPoint(ZQ2::ANCHOR_TOP);
@@ -167,7 +186,10 @@ void LevelEffects::DoScoreAnimation(float x, float y, float w, float h, ZQ2::Spr
     else
         LinkAfterOrUnder(FindComponent("ARTIFACT_Z_ORDER_START"), label);
     Then(chain, new ZQ2::ModifierLocationLine(x, y, x, y - rise, kScoreFlightMs, false), label);
-    ZQ2::Modifier* fade = Then(chain, new ZQ2::ModifierAlpha(kOpaque, 0, kScoreFlightMs), label);
+    // Whole while it rises, so that it reads over whatever it passes; it
+    // fades only at the end of its climb.
+    ZQ2::Modifier* hold = Then(chain, new ZQ2::ModifierDelay(kScoreHoldMs), label);
+    ZQ2::Modifier* fade = Then(hold, new ZQ2::ModifierAlpha(kOpaque, 0, kScoreFlightMs - kScoreHoldMs), label);
     Then(fade,
          new ZQ2::ModifierDelegate<LevelEffects>(this, &LevelEffects::ScoreAnimationFinished, label, nullptr));
 }
@@ -192,6 +214,110 @@ float LevelEffects::ScoreCeiling(bool amongCards) const {
         bottom = std::max(bottom, box->GetY() + height + kStatusBoxBorder);
     }
     return bottom;
+}
+
+LevelEffects::ScoreLine LevelEffects::DrawnLine(const ZQ2::Font* font, const ZQ2::UTF8String& text,
+                                                float layoutWidth, float top) {
+    // Without its font a line takes its layout box.
+    if (!font)
+        return {layoutWidth, top, kScoreLineHeight};
+    return {font->GetStringWidth(text, 0.0f, ZQ2::FONTWIDTH_BOX, 0, -1), top, font->GetLineHeight()};
+}
+
+LevelEffects::ScoreRoom LevelEffects::FindScoreRoom(const ZQ2::Sprite* anchor) const {
+    if (!IsAmongCards(anchor))
+        return {0.0f, SCREEN_WIDTH, ScoreCeiling(false), SCREEN_HEIGHT};
+    // Among the cards a label is placed in the card game dialog's own frame
+    // of reference, inside its frame.
+    const ZQ2::Sprite* dialog = nullptr;
+    for (ZQ2::GameNode* node = anchor->GetParent(); node && !dialog; node = node->GetParent())
+        dialog = ZQ2::DynamicCast<ZQ2::Dialog>(node);
+    const float width = dialog ? dialog->GetWidth() : SCREEN_WIDTH;
+    const float height = dialog ? dialog->GetHeight() : SCREEN_HEIGHT;
+    // Nor over the game's own words above the card: its heading.
+    float ceiling = ScoreCeiling(true);
+    for (ZQ2::GameNode* node = anchor->GetParent()->GetFirstChild(); node; node = node->GetNextSibling()) {
+        auto* text = ZQ2::DynamicCast<ZQ2::Label>(node);
+        if (!text || !text->IsVisible() || IsScoreLabel(text))
+            continue;
+        const ZQ2::Region_t<float> box = text->CalculateBoundingBox(false, true, anchor->GetParent());
+        if (box.maxY <= anchor->GetY())
+            ceiling = std::max(ceiling, box.maxY + kScoreGap);
+    }
+    return {kDialogFrame, width - kDialogFrame, ceiling, height - kDialogFrame};
+}
+
+bool LevelEffects::IsScoreLabel(const ZQ2::Label* label) const {
+    for (const ScoreLabel& score : m_ScoreLabels)
+        if (score.spLabel.Get() == label)
+            return true;
+    return false;
+}
+
+ZQ2::GameNode* LevelEffects::ScoreLayer(const ZQ2::Sprite* anchor) const {
+    if (IsAmongCards(anchor))
+        return anchor->GetParent();
+    ZQ2::GameNode* start = FindComponent("ARTIFACT_Z_ORDER_START");
+    return start && start->GetParent() ? start->GetParent() : m_pScene;
+}
+
+float LevelEffects::PlaceApartFromScores(const std::vector<ScoreLine>& lines, float x, float wanted,
+                                         const ScoreRoom& room, const ZQ2::GameNode* layer, float& rise) const {
+    const std::vector<ScoreBeside> besides = ScoresBeside(lines, x, layer);
+    // Nearest first, below before above.
+    const int reach = static_cast<int>(room.fFloor - room.fCeiling);
+    for (int d = 0; d <= reach; ++d) {
+        for (const float top : {wanted + static_cast<float>(d), wanted - static_cast<float>(d)}) {
+            const float bottom = top + lines.back().fTop + lines.back().fHeight;
+            if (top >= room.fCeiling && bottom <= room.fFloor && KeepsApart(besides, top, room, rise))
+                return top;
+        }
+    }
+    rise = std::min(SCORE_RISE, wanted - room.fCeiling);
+    return wanted;
+}
+
+std::vector<LevelEffects::ScoreBeside> LevelEffects::ScoresBeside(const std::vector<ScoreLine>& lines, float x,
+                                                                  const ZQ2::GameNode* layer) const {
+    std::vector<ScoreBeside> besides;
+    for (const ScoreLabel& score : m_ScoreLabels) {
+        const ZQ2::Label* label = score.spLabel.Get();
+        if (!label || label->GetParent() != layer)
+            continue;
+        const ScoreLine other = DrawnLine(label->GetFont(), label->GetText(), label->GetMaxWidth(), 0.0f);
+        const float top = label->GetY();
+        const float end = score.fStartY - score.fRise;
+        const float left = score.fRise > 0.0f ? std::clamp((top - end) / score.fRise, 0.0f, 1.0f) : 1.0f;
+        for (const ScoreLine& line : lines) {
+            const bool apart = x + line.fWidth / 2.0f + kScoreGap <= label->GetX() - other.fWidth / 2.0f ||
+                               label->GetX() + other.fWidth / 2.0f + kScoreGap <= x - line.fWidth / 2.0f;
+            if (!apart)
+                besides.push_back({line, other.fHeight, top, end, left});
+        }
+    }
+    return besides;
+}
+
+bool LevelEffects::KeepsApart(const std::vector<ScoreBeside>& besides, float top, const ScoreRoom& room,
+                              float& rise) {
+    // Under a score it climbs no further than keeps it under it; over one
+    // it must keep ahead of it.
+    rise = std::min(SCORE_RISE, top - room.fCeiling);
+    for (const ScoreBeside& b : besides) {
+        const float now = top + b.line.fTop;
+        if (now >= b.fTop + b.fHeight + kScoreGap && b.fLeft > 0.0f)
+            rise = std::min(rise, (now - (b.fEnd + b.fHeight + kScoreGap)) / b.fLeft);
+    }
+    for (const ScoreBeside& b : besides) {
+        const float now = top + b.line.fTop;
+        const float then = now - rise * b.fLeft;
+        // Half a pixel for the rounding of the rise just worked out.
+        const bool below = now >= b.fTop + b.fHeight + kScoreGap && then >= b.fEnd + b.fHeight + kScoreGap - 0.5f;
+        const bool above = now + b.line.fHeight + kScoreGap <= b.fTop && then + b.line.fHeight + kScoreGap <= b.fEnd;
+        if (!below && !above)
+            return false;
+    }
+    return true;
 }
 
 bool LevelEffects::ScoreAnimationFinished(ZQ2::BaseObject* label, ZQ2::BaseObject*) {

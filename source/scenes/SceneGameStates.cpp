@@ -2,6 +2,7 @@
 #include "source/scenes/SceneGame.h"
 
 #include "source/scenes/LevelEffects.h"
+#include "source/scenes/Tutorial.h"
 
 #include "engine/framework/Message.h"
 #include "engine/framework/TemplateMessageData.h"
@@ -330,6 +331,10 @@ void SceneGame::Pause(bool on) {
     m_bPaused = on;
     if (GetAnimContainer())
         GetAnimContainer()->SetPaused(m_bPaused || m_bSiteHeld);
+    // The note fades by modifiers of its own, outside the site's animations:
+    // under a menu it would go on to the next lesson unseen.
+    if (m_spTutorial)
+        m_spTutorial->SetSuspended(on);
     ShowHourglass();
 }
 

@@ -131,8 +131,12 @@ void SceneGame::SetWorkerToDrag(DelvorWorker* worker) {
     m_spWorkerToDrag = worker;
     if (!worker)
         return;
-    if (ZQ2::GameNode* menu = GetChild("Menu_Button", true))
-        ZQ2::GameTree::LinkNodeAfter(menu, worker);
+    // Over everything of the site, the tutorial's note included: the clock,
+    // the carrier, the bin and the waiting crew all come after the menu
+    // button, and the note is brought to the front each time it shows.
+    ZQ2::GameNode* menu = GetChild("Menu_Button", true);
+    if (menu && menu->GetParent())
+        ZQ2::GameTree::LinkNodeUnder(menu->GetParent(), worker);
     if (worker->GetShadow())
         worker->GetShadow()->SetVisible(false);
     // He takes his tool along; it waits at his place no longer.

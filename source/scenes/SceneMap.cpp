@@ -42,9 +42,10 @@ std::string SceneMap::m_strLevel = "LEVEL1_1";
 
 namespace {
 
-// Where the sparkles of the map glint: on the globe's rim and the book's edge.
-constexpr int kSparkleSpots[][2] = {{72, 150}, {300, 118}, {336, 260}, {110, 380}, {250, 404},
-                                    {430, 70}, {760, 96},  {452, 300}, {742, 330}, {600, 52}};
+// Where the sparkles of the map glint: on the globe's rim and the book's
+// edge, clear of the country's words and of the buttons.
+constexpr int kSparkleSpots[][2] = {{72, 150}, {300, 118}, {336, 260}, {110, 380}, {338, 368},
+                                    {430, 70}, {760, 96},  {394, 300}, {772, 320}, {600, 52}};
 constexpr int kSparkleSpotCount = static_cast<int>(sizeof kSparkleSpots / sizeof kSparkleSpots[0]);
 constexpr int kSparkleFrameTime = 45;
 

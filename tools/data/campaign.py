@@ -13,6 +13,28 @@ COUNTRIES = [
     ("ATLANTIS", "atlantis", 10),
 ]
 
+# The day's labels at the top of the site: name, x, y, width, height. The
+# site's backdrop paints a board behind the funds pair and one behind the
+# day, reaching STATUS_BOARD_MARGIN (across, down) beyond the labels; the
+# request balloons of the top row of holes hang just below the boards.
+STATUS_LABELS = [
+    ("FUNDS_EARNED_TEXT", 20, 10, 220, 22),
+    ("FUNDS_GOAL_TEXT", 20, 32, 220, 22),
+    ("DAY_TEXT", 300, 10, 200, 22),
+]
+STATUS_BOARD_MARGIN = (12, 6)
+
+
+def status_boards():
+    """The boards' boxes (left, top, right, bottom): one behind the funds
+    labels, one behind the day."""
+    mx, my = STATUS_BOARD_MARGIN
+    groups = [[l for l in STATUS_LABELS if l[0].startswith("FUNDS_")],
+              [l for l in STATUS_LABELS if l[0] == "DAY_TEXT"]]
+    return [(min(x for _, x, _, _, _ in g) - mx, min(y for _, _, y, _, _ in g) - my,
+             max(x + w for _, x, _, w, _ in g) + mx, max(y + h for _, _, y, _, h in g) + my) for g in groups]
+
+
 DAY_TEXTS = {
     "EGYPT": [
         "Welcome to Egypt! Four squares wait in the sand below the pyramids, and a silver find lies in one of "

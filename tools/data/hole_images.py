@@ -157,15 +157,30 @@ def ground(seed):
     return img
 
 
+# The row of layer stones along a hole's edge ends this far from the hole's
+# left: the meter stands at 132, and its arrow, pulsing to twice its size,
+# reaches 10 pixels out of it.
+TILE_ROW_WIDTH = 118
+
+
+def tile_row(rng):
+    """Each stone's left edge and width: whole stones, the last one taking
+    up what is left of the row."""
+    x = 0
+    while x < TILE_ROW_WIDTH:
+        w = rng.randint(14, 24)
+        if TILE_ROW_WIDTH - (x + w) < 14:
+            w = TILE_ROW_WIDTH - x
+        yield x, w
+        x += w
+
+
 def tile(seed):
     rng = random.Random(seed)
-    img = Image.new("RGBA", (130, 16), (0, 0, 0, 0))
+    img = Image.new("RGBA", (TILE_ROW_WIDTH, 16), (0, 0, 0, 0))
     d = ImageDraw.Draw(img)
-    x = 0
-    while x < 130:
-        w = rng.randint(14, 24)
+    for x, w in tile_row(rng):
         d.rectangle((x, 2, x + w - 2, 14), fill=mix(STONE, SAND, rng.random() * 0.5) + (255,), outline=UMBER + (255,))
-        x += w
     return img
 
 

@@ -235,14 +235,17 @@ def pulse(k, phase, period):
 
 # ---- time-up whistle, steam and speech cloud
 
-WHISTLE_FRAME = (88, 104)    # each frame; the sprite stands at (4, 30)
+# The whistle, its steam and the cloud stand at fixed places at the top left
+# of the scene; each is drawn low enough in its frame to leave the funds
+# board above them clear.
+WHISTLE_FRAME = (88, 108)    # each frame; the sprite stands at (4, 30)
 WHISTLE_BOX = (88, 64)       # the whistle drawn level, with room to turn it
-WHISTLE_TOP = 30             # where the whistle's box sits in its frame at rest
+WHISTLE_TOP = 34             # where the whistle's box sits in its frame at rest
 WHISTLE_MOUTH = (39, 21)     # the opening on top, in the whistle's box
 STEAM_AT = (24, 0)           # the steam's and the cloud's positions in the scene
 BUBBLE_AT = (36, 0)
-BUBBLE_SIZE = (360, 136)
-CLOUD = (206, 98, 140, 30)   # the cloud body in the bubble picture: centre x, centre y, half width, half height
+BUBBLE_SIZE = (360, 140)
+CLOUD = (206, 102, 140, 30)  # the cloud body in the bubble picture: centre x, centre y, half width, half height
 
 
 def whistle_level():

@@ -12,7 +12,7 @@ import os
 import sys
 from xml.sax.saxutils import quoteattr
 
-from campaign import COUNTRIES, DAY_TEXTS, FIND_NAMES
+from campaign import COUNTRIES, DAY_TEXTS, FIND_NAMES, STATUS_LABELS
 
 # ---- The site's layout (scene pixels). The holes stand in two columns of
 # three rows at the left, the tables in a column at the right, the waiting
@@ -248,13 +248,14 @@ def level(country, day, index):
     out += [
         '          </Vector>', '        </Sprite>',
         '        <DelvorGenerator name="COOKIE" image="COOKIE_DEFAULT" section="delvor" x="%d" y="%d"/>' % COOKIE,
+        '        <!-- The carrier\'s bin. The carrier is linked right before it: among the site\'s furniture,',
+        '             under the balloons and the floating scores. -->',
+        '        <DelvorItem name="ITEM_BIN_COOKIE" image="OBJ_BIN_COOKIE" section="delvor" x="%d" y="%d"/>' % BIN,
         '        <Sprite name="BG_FRONT" x="0" y="0" width="1" height="1" visible="false"/>',
-        '        <Label name="FUNDS_EARNED_TEXT" font="FONT_SMALL" section="default" x="20" y="10" width="220"'
-        ' height="26" wrapstyle="truncate"/>',
-        '        <Label name="FUNDS_GOAL_TEXT" font="FONT_SMALL" section="default" x="20" y="36" width="220"'
-        ' height="26" wrapstyle="truncate"/>',
-        '        <Label name="DAY_TEXT" font="FONT_SMALL" section="default" x="300" y="10" width="200" height="26"'
-        ' wrapstyle="truncate"/>',
+    ]
+    out += ['        <Label name="%s" font="FONT_SMALL" section="default" x="%d" y="%d" width="%d" height="%d"'
+            ' wrapstyle="truncate"/>' % label for label in STATUS_LABELS]
+    out += [
         '        <Button name="Menu_Button" image="BUTTON_MENU_LEVEL" section="scenegame" x="700" y="10"/>',
         '        <DelvorClock name="CLOCK" image="CLOCK" section="scenegame" x="%d" y="%d">' % CLOCK,
         '          <Vector id="children">',
@@ -263,8 +264,6 @@ def level(country, day, index):
         '            <Sprite name="CLOCK_FRAME" image="TIMER_FRAME_RED" section="delvor" x="0" y="0"/>',
         '          </Vector>',
         '        </DelvorClock>',
-        '        <!-- The carrier\'s bin. -->',
-        '        <DelvorItem name="ITEM_BIN_COOKIE" image="OBJ_BIN_COOKIE" section="delvor" x="%d" y="%d"/>' % BIN,
         '      </Vector>',
         '    </SceneGame>',
     ]

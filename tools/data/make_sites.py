@@ -10,7 +10,8 @@ import sys
 from PIL import Image, ImageDraw, ImageFilter
 
 from art import PARCHMENT, UMBER, UMBER_DEEP, WHITE, mix, rounded_panel, save, vgradient
-from campaign import COUNTRIES
+from hole_images import TILE_ROW_WIDTH, tile_row
+from campaign import COUNTRIES, status_boards
 
 W, H = 800, 600
 HORIZON = 140
@@ -143,12 +144,9 @@ SKYLINES = {"GREECE": columns, "EGYPT": pyramids, "SIAM": temple, "TAHITI": sea_
 
 # The boards behind the day's labels (funds and goal, the day), dark enough
 # for their light lettering whatever the sky.
-HUD_BOARDS = [(8, 4, 252, 70), (290, 4, 510, 44)]
-
-
 def hud_boards(d, pal):
     wood = mix(pal["legs"], UMBER_DEEP, 0.6)
-    for box in HUD_BOARDS:
+    for box in status_boards():
         d.rounded_rectangle(box, 8, fill=wood, outline=mix(pal["top"], UMBER_DEEP, 0.3), width=3)
 
 
@@ -208,14 +206,11 @@ def ground(pal, seed):
 def tile(pal, seed):
     """The row of layer boxes along the hole's edge, in the country's stone."""
     rng = random.Random(seed)
-    img = canvas(130, 16)
+    img = canvas(TILE_ROW_WIDTH, 16)
     d = ImageDraw.Draw(img)
-    x = 0
-    while x < 130:
-        w = rng.randint(14, 24)
+    for x, w in tile_row(rng):
         d.rectangle((x, 2, x + w - 2, 14), fill=mix(pal["tile"], WHITE, rng.random() * 0.3) + (255,),
                     outline=UMBER + (255,))
-        x += w
     return img
 
 

@@ -1,7 +1,7 @@
 #pragma once
 // How well a text stands out from what is drawn behind it: the contrast
 // ratio of two colours as the web's contrast guidelines define it (1 to 21;
-// 4.5 is what normal text needs), and the colours of a bitmap font's face.
+// 4.5 is what normal text needs), and the colours of a bitmap font's layers.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -33,16 +33,17 @@ inline double Contrast(uint32_t a, uint32_t b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// The colour of each opaque pixel of a font's face layer (its first), as
-// its layer's tint draws it.
-inline std::set<uint32_t> InkColours(const ZQ2::Font* font) {
+// The colour of each opaque pixel of one layer of a font (0 is its face,
+// the layers after it the outlines and shadows drawn under it), as the
+// layer's tint draws it.
+inline std::set<uint32_t> LayerColours(const ZQ2::Font* font, int layer) {
     std::set<uint32_t> colours;
     const auto* bitmap = dynamic_cast<const ZQ2::FontBitmap*>(font);
-    const ZQ2::FontLayer* face = bitmap ? bitmap->GetLayer(0) : nullptr;
-    const ZQ2::ImageFrame* sheet = face ? face->GetFrame() : nullptr;
+    const ZQ2::FontLayer* drawn = bitmap ? bitmap->GetLayer(layer) : nullptr;
+    const ZQ2::ImageFrame* sheet = drawn ? drawn->GetFrame() : nullptr;
     if (!sheet || !sheet->GetPixelData<uint32_t>(0, 0))
         return colours;
-    const uint32_t tint = static_cast<uint32_t>(face->GetColor());
+    const uint32_t tint = static_cast<uint32_t>(drawn->GetColor());
     for (int y = 0; y < sheet->GetHeight(); ++y) {
         for (int x = 0; x < sheet->GetWidth(); ++x) {
             const uint32_t argb = *sheet->GetPixelData<uint32_t>(x, y);
@@ -56,6 +57,9 @@ inline std::set<uint32_t> InkColours(const ZQ2::Font* font) {
     }
     return colours;
 }
+
+// The colour of each opaque pixel of a font's face layer.
+inline std::set<uint32_t> InkColours(const ZQ2::Font* font) { return LayerColours(font, 0); }
 
 // The RGB colours of a picture (ARGB words, top row first) inside a box.
 inline std::set<uint32_t> ColoursIn(const std::vector<uint32_t>& pixels, int width, int height,

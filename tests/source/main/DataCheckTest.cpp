@@ -247,6 +247,26 @@ protected:
         return typed;
     }
 
+    // The box of a picture's opaque pixels over all its frames, from (0, 0) of
+    // a frame; empty (max below min) for a picture that shows nothing.
+    static Region_t<float> DrawnBox(const std::string& name, const std::string& section) {
+        Region_t<float> drawn = Region_t<float>::Empty();
+        auto* resource = LoadedAs<ResourceImage>(name, section, "a picture's drawn box");
+        Image* image = resource ? resource->GetImage() : nullptr;
+        for (int f = 0; image && f < image->GetFrameCount(); ++f) {
+            const ImageFrame* frame = image->GetFrame(f);
+            for (int y = 0; frame && frame->GetPixelData<uint32_t>(0, 0) && y < frame->GetHeight(); ++y) {
+                for (int x = 0; x < frame->GetWidth(); ++x) {
+                    if (*frame->GetPixelData<uint32_t>(x, y) >> 24 == 0)
+                        continue;
+                    drawn.AddPoint(static_cast<float>(x), static_cast<float>(y));
+                    drawn.AddPoint(static_cast<float>(x + 1), static_cast<float>(y + 1));
+                }
+            }
+        }
+        return drawn;
+    }
+
     // The descriptions the game builds: scenes, transitions, dialogs and the
     // partners' components.
     static void VisitDescriptions(const NodeVisitor& visit) {
@@ -1003,6 +1023,39 @@ TEST_F(GameData, WhatDovidiCarriesIsDrawnInHerHands) {
     }
 }
 
+// A figure's shadow is one picture that lies under the figure's whole
+// width: a shadow cut into frames shows only its first slice, a small
+// grey wedge beside the feet.
+TEST_F(GameData, EveryFiguresShadowLiesUnderItsWholeWidth) {
+    auto frame = [](const char* name, int& frames) {
+        ResourceImage* resource = LoadedAs<ResourceImage>(name, "delvor", "a figure and its shadow");
+        Image* image = resource ? resource->GetImage() : nullptr;
+        frames = image ? image->GetFrameCount() : 0;
+        return image ? image->GetFrame() : nullptr;
+    };
+    struct Figure {
+        const char* picture;
+        const char* shadow;
+    };
+    const Figure figures[] = {{"VURU_DEFAULT", "SHADOW_VURU"},
+                              {"DOVIDI_DEFAULT", "SHADOW_VURU"},
+                              {"DIGGER_MALE1_WAIT", "SHADOW_DIGGER"},
+                              {"PICKER1_WAIT", "SHADOW_DIGGER"},
+                              {"PICKER1_WAIT", "SHADOW_PICKER"}};
+    for (const Figure& figure : figures) {
+        SCOPED_TRACE(std::string(figure.picture) + " over " + figure.shadow);
+        int figureFrames = 0;
+        int shadowFrames = 0;
+        const ImageFrame* body = frame(figure.picture, figureFrames);
+        const ImageFrame* shadow = frame(figure.shadow, shadowFrames);
+        ASSERT_NE(body, nullptr);
+        ASSERT_NE(shadow, nullptr);
+        EXPECT_EQ(shadowFrames, 1);
+        EXPECT_GE(shadow->GetWidth() * 4, body->GetWidth() * 3);
+        EXPECT_LE(shadow->GetWidth(), body->GetWidth() * 3 / 2);
+    }
+}
+
 // The tuning rules the level scene leaves to its data: every random range
 // holds a value, every divisor is non-zero, and the artifacts add up.
 TEST_F(GameData, EveryLevelsTuningKeepsItsRules) {
@@ -1159,6 +1212,32 @@ bool Overlap(const Box& a, const Box& b) {
 std::string Show(const Box& b) {
     return "(" + std::to_string(static_cast<int>(b.minX)) + "," + std::to_string(static_cast<int>(b.minY)) + ")-(" +
            std::to_string(static_cast<int>(b.maxX)) + "," + std::to_string(static_cast<int>(b.maxY)) + ")";
+}
+
+Box Joined(Box a, const Box& b) {
+    a.AddPoint(b.minX, b.minY);
+    a.AddPoint(b.maxX, b.maxY);
+    return a;
+}
+
+Box Moved(const Box& b, float x, float y) { return Box(b.minX + x, b.minY + y, b.maxX + x, b.maxY + y); }
+
+Box Grown(const Box& b, float across, float down) {
+    return Box(b.minX - across, b.minY - down, b.maxX + across, b.maxY + down);
+}
+
+// What keeps clear of the boards the backdrop paints behind the day's
+// labels (the boards reach this far around the labels, as
+// tools/data/campaign.py paints them), and of each other where it says so.
+constexpr float kBoardAcross = 12.0f;
+constexpr float kBoardDown = 6.0f;
+constexpr float kClearGap = 4.0f;
+
+// The board behind a status label, and a clear gap around it.
+Box BoardAndGap(PropertyNode* label) {
+    const Box box(At(label, "x"), At(label, "y"), At(label, "x") + At(label, "width"),
+                  At(label, "y") + At(label, "height"));
+    return Grown(box, kBoardAcross + kClearGap, kBoardDown + kClearGap);
 }
 
 // A named box of the site that must stay clear of the others.
@@ -1423,9 +1502,11 @@ TEST_F(GameData, EachDaysNoteNamesWhatTheDayBringsFirst) {
 // On every day's site nothing the player must see or click lies under
 // anything else: each usable hole's ground, tiles, meter and every balloon
 // it can show keep clear of the other holes' and of the tables with their
-// items and makers, the clock, the bin, the labels and the menu, Vuru's and
-// the carrier's places, and the waiting area; within a hole the meter keeps
-// clear of the tiles and the balloons of the meter; all of it on screen.
+// items and makers, the clock, the bin, the menu, Vuru's and the carrier's
+// places, and the waiting area, and a few pixels clear of the boards behind
+// the day's labels; within a hole the meter, with its arrow at the most it
+// swells, keeps a few pixels clear of the stones drawn along the hole's edge
+// and clear of the balloons; all of it on screen.
 TEST_F(GameData, EveryDaysSiteLeavesWhatThePlayerNeedsClear) {
     auto size = [](const std::string& image, const std::string& section) {
         auto* resource = LoadedAs<ResourceImage>(image, section, "site part");
@@ -1471,11 +1552,21 @@ TEST_F(GameData, EveryDaysSiteLeavesWhatThePlayerNeedsClear) {
             const float gx = x + constant("HOLE_BACK_DELTA_X");
             const float gy = y + constant("HOLE_BACK_DELTA_Y");
             parts.push_back({hole->GetPropString("name") + " ground", Box(gx, gy, gx + groundW, gy + groundH), number});
-            parts.push_back({hole->GetPropString("name") + " tiles", box(gx, gy, std::string("HOLES_") + upper + "_TILE1", section),
+            Box stones = DrawnBox(std::string("HOLES_") + upper + "_TILE1", section);
+            for (const char* other : {"_TILE2", "_TILE3"})
+                stones = Joined(stones, DrawnBox(std::string("HOLES_") + upper + other, section));
+            parts.push_back({hole->GetPropString("name") + " tiles", Grown(Moved(stones, gx, gy), kClearGap, 0.0f),
                              number});
-            parts.push_back({hole->GetPropString("name") + " meter",
-                             box(gx + constant("HOLE_METER_X"), gy + constant("HOLE_METER_Y"), "METER_BACKGROUND", "delvor"),
-                             number});
+            // The arrow beside the gauge swells to twice its size, around
+            // its middle, at every depth.
+            const float mx = gx + constant("HOLE_METER_X");
+            const float my = gy + constant("HOLE_METER_Y");
+            const auto [arrowW, arrowH] = size("METER_ARROW", "delvor");
+            const float ax = mx + constant("METER_ARROW_ORIGIN_X");
+            const float ay = my + constant("METER_ARROW_ORIGIN_Y");
+            Box meter = box(mx, my, "METER_BACKGROUND", "delvor");
+            meter = Joined(meter, Box(ax - arrowW, ay - arrowH, ax + arrowW, ay + arrowH + constant("METER_DIRT_HEIGHT")));
+            parts.push_back({hole->GetPropString("name") + " meter", meter, number});
             for (const auto& [place, image] : balloons)
                 parts.push_back({hole->GetPropString("name") + " " + image,
                                  box(gx + constant((place + "_X").c_str()), gy + constant((place + "_Y").c_str()), image,
@@ -1514,9 +1605,7 @@ TEST_F(GameData, EveryDaysSiteLeavesWhatThePlayerNeedsClear) {
         for (const char* label : {"FUNDS_EARNED_TEXT", "FUNDS_GOAL_TEXT", "DAY_TEXT"}) {
             PropertyNode* node = component(label);
             ASSERT_NE(node, nullptr) << name << "/" << label;
-            parts.push_back({label, Box(At(node, "x"), At(node, "y"), At(node, "x") + At(node, "width"),
-                                        At(node, "y") + At(node, "height")),
-                             0});
+            parts.push_back({std::string("the board/") + label, BoardAndGap(node), 0});
         }
         parts.push_back({"Vuru at home", box(constant("VURU_HOME_X"), constant("VURU_HOME_Y"), "VURU_DEFAULT", "delvor"), 0});
         parts.push_back(
@@ -1537,6 +1626,9 @@ TEST_F(GameData, EveryDaysSiteLeavesWhatThePlayerNeedsClear) {
         parts.push_back({"the waiting area", Box(row + start - last, waitY, row + start + workerW, waitY + workerH), 0});
 
         for (const Part& part : parts) {
+            // The boards' margins may run off the screen's edge.
+            if (part.name.rfind("the board", 0) == 0)
+                continue;
             EXPECT_GE(part.box.minX, 0.0f) << name << ": " << part.name << " " << Show(part.box);
             EXPECT_GE(part.box.minY, 0.0f) << name << ": " << part.name << " " << Show(part.box);
             EXPECT_LE(part.box.maxX, 800.0f) << name << ": " << part.name << " " << Show(part.box);
@@ -1581,6 +1673,33 @@ TEST_F(GameData, EveryDaysSiteLeavesWhatThePlayerNeedsClear) {
                     continue;
                 EXPECT_FALSE(Overlap(a.box, b.box))
                     << name << ": " << a.name << " " << Show(a.box) << " and " << b.name << " " << Show(b.box);
+            }
+        }
+    }
+}
+
+// The time-up whistle, its steam and its cloud, drawn where the level shows
+// them, keep a few pixels clear of the boards behind the day's labels.
+TEST_F(GameData, TheTimeUpWhistleAndCloudKeepClearOfTheStatusBoards) {
+    struct Shown {
+        const char* picture;
+        float x;
+        float y;
+    };
+    const Shown shown[] = {{"WHISTLE_ANIM", 4.0f, 30.0f},
+                           {"WHISTLE_STEAM_ANIM", 24.0f, 0.0f},
+                           {"WHISTLE_STEAM_TEXT_BUBBLE", 36.0f, 0.0f}};
+    for (PropertyNode* level : LevelScenes()) {
+        for (const Shown& s : shown) {
+            const Box drawn = Moved(DrawnBox(s.picture, "delvor"), s.x, s.y);
+            ASSERT_FALSE(drawn.IsEmpty()) << s.picture;
+            for (const char* label : {"FUNDS_EARNED_TEXT", "FUNDS_GOAL_TEXT", "DAY_TEXT"}) {
+                PropertyNode* node = FindComponent(level, label);
+                ASSERT_NE(node, nullptr) << level->GetName() << "/" << label;
+                const Box board = BoardAndGap(node);
+                EXPECT_FALSE(Overlap(drawn, board))
+                    << level->GetName() << ": " << s.picture << " " << Show(drawn) << " and the board behind "
+                    << label << " " << Show(board);
             }
         }
     }

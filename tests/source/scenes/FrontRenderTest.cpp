@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "engine/resource/ResourceManager.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/sprite/AnimTree.h"
+#include "engine/sprite/Button.h"
 #include "engine/sprite/GameTree.h"
 #include "engine/sprite/InputHandler.h"
 #include "engine/sprite/Label.h"
@@ -120,6 +122,63 @@ TEST_F(FrontRender, TheGlobeMap) {
     ExpectReadable(DynamicCast<Label>(map->GetComponent("LABEL_DESCRIPTION")));
     Frame();
     Compare("front_map.png");
+}
+
+namespace {
+
+// What a node may take: a button its own box, a label (laid out from the
+// middle of its top) its whole box, whatever its text now.
+Region_t<float> Room(GameNode* node) {
+    Region_t<float> box = node->CalculateBoundingBox(false, true, nullptr);
+    auto* label = DynamicCast<Label>(node);
+    if (!label)
+        return box;
+    const float middle = (box.minX + box.maxX) / 2.0f;
+    const float half = std::max(box.maxX - box.minX, label->GetMaxWidth()) / 2.0f;
+    box.minX = middle - half;
+    box.maxX = middle + half;
+    box.maxY = std::max(box.maxY, box.minY + label->GetMaxHeight());
+    return box;
+}
+
+}  // namespace
+
+// Wherever a sparkle of the map glints, on the globe's ring or the book's
+// edge, it keeps clear of the map's words and buttons.
+TEST_F(FrontRender, TheMapsSparklesGlintClearOfItsWordsAndButtons) {
+    auto* map = Enter<SceneMap>("SCENE_MAP");
+    ASSERT_NE(map, nullptr);
+    std::vector<Sprite*> sparkles;
+    for (const char* name : {"START_SPARKLE01", "START_SPARKLE02", "START_SPARKLE03"}) {
+        auto* sparkle = DynamicCast<Sprite>(map->GetComponent(name));
+        ASSERT_NE(sparkle, nullptr) << name;
+        sparkles.push_back(sparkle);
+    }
+    std::vector<GameNode*> words;
+    for (GameNode* node = sparkles[0]->GetParent()->GetFirstChild(); node; node = node->GetNextSibling()) {
+        if (node->IsVisible() && (DynamicCast<Label>(node) || DynamicCast<Button>(node)))
+            words.push_back(node);
+    }
+    ASSERT_GE(words.size(), 4u);
+    // The glints fall at random places; enough of them fall at every one.
+    std::set<std::pair<float, float>> seen;
+    for (int i = 0; i < 400; ++i) {
+        map->StartSparkle(true);
+        for (Sprite* sparkle : sparkles) {
+            if (!seen.insert({sparkle->GetX(), sparkle->GetY()}).second)
+                continue;
+            const Region_t<float> glint = sparkle->CalculateBoundingBox(false, true, nullptr);
+            for (GameNode* word : words) {
+                const Region_t<float> box = Room(word);
+                const bool apart = glint.maxX <= box.minX || box.maxX <= glint.minX || glint.maxY <= box.minY ||
+                                   box.maxY <= glint.minY;
+                EXPECT_TRUE(apart) << "a sparkle at " << sparkle->GetX() << ", " << sparkle->GetY() << " over "
+                                   << word->GetName();
+            }
+        }
+    }
+    EXPECT_GE(seen.size(), 8u);
+    map->StartSparkle(false);
 }
 
 // The first page of Greece's opening vignette with its text typed out.

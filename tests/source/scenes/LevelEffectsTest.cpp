@@ -298,7 +298,7 @@ std::vector<ChainCase> Chains() {
          [](Effects& t) { EXPECT_EQ(t.Level()->GetGameState(), SceneGame::STATE_START_DIALOG); }},
         {"floating score", {},
          [](Effects& t) { t.Level()->AddPointsByType(0, false, t.Level()->GetWorkers()[0].Get()); },
-         [](Effects& t) { return t.Fx()->GetScoreLabelCount() == 0; }, {1500, 0}},
+         [](Effects& t) { return t.Fx()->GetScoreLabelCount() == 0; }, {1000, 500, 0}},
     };
 }
 
