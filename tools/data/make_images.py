@@ -257,9 +257,10 @@ def partner_logo(name, kind):
 # ---- user interface ---------------------------------------------------------------
 
 BUTTON_W, BUTTON_H = 160, 52
-# A label keeps this far inside the face on either side (its shadow too);
-# a long one is set smaller until it does.
-LABEL_MARGIN = 8
+# A label keeps this far inside the face on either side (its shadow too),
+# clear of the rounded ends, so that it never seems to fill the button; a
+# long one is set smaller until it does.
+LABEL_MARGIN = 18
 LABEL_SIZES = range(22, 13, -1)
 
 

@@ -515,10 +515,12 @@ TEST_F(GameData, FontsShowEveryCharacterOfTheTexts) {
     }
 }
 
-// The labelled buttons differ only in their label: wherever a label stays
-// inside the face, the button's sides are those of the plain one (OK).
-TEST_F(GameData, EveryButtonLabelKeepsClearOfTheButtonsSides) {
-    constexpr int kSide = 8;
+// The labelled buttons differ only in their label, which keeps a margin
+// inside the face on either side: within it, and beyond the face, the
+// button is the plain one (OK), whose own short label lies in the middle.
+// The face of a frame is the run of solid pixels across its middle row.
+TEST_F(GameData, EveryButtonLabelKeepsAMarginInsideTheFace) {
+    constexpr int kMargin = 16;
     const char* const plainName = "BUTTON_OK";
     auto* plain = LoadedAs<ResourceImage>(plainName, "default", "the plain button");
     ASSERT_NE(plain, nullptr);
@@ -540,16 +542,30 @@ TEST_F(GameData, EveryButtonLabelKeepsClearOfTheButtonsSides) {
             ASSERT_EQ(got->GetHeight(), want->GetHeight()) << entry.first;
             ASSERT_NE(got->GetPixelData<uint32_t>(0, 0), nullptr) << entry.first;
             ASSERT_NE(want->GetPixelData<uint32_t>(0, 0), nullptr);
-            int reaching = 0;
-            for (int y = 0; y < want->GetHeight(); ++y) {
-                for (int x = 0; x < want->GetWidth(); ++x) {
-                    const bool side = x < kSide || x >= want->GetWidth() - kSide;
-                    if (side && *got->GetPixelData<uint32_t>(x, y) != *want->GetPixelData<uint32_t>(x, y))
-                        ++reaching;
+            int left = want->GetWidth();
+            int right = -1;
+            for (int x = 0; x < want->GetWidth(); ++x) {
+                if (*want->GetPixelData<uint32_t>(x, want->GetHeight() / 2) >> 24 == 0xFFu) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
                 }
             }
-            EXPECT_EQ(reaching, 0) << entry.first << " (" << entry.second->GetFile() << "), frame " << f
-                                   << ": its label reaches the sides";
+            ASSERT_GT(right - left, 2 * kMargin) << "the plain button's face, frame " << f;
+            int inkLeft = want->GetWidth();
+            int inkRight = -1;
+            for (int y = 0; y < want->GetHeight(); ++y) {
+                for (int x = 0; x < want->GetWidth(); ++x) {
+                    const bool middle = x >= left + kMargin && x <= right - kMargin;
+                    if (!middle && *got->GetPixelData<uint32_t>(x, y) != *want->GetPixelData<uint32_t>(x, y)) {
+                        inkLeft = std::min(inkLeft, x);
+                        inkRight = std::max(inkRight, x);
+                    }
+                }
+            }
+            EXPECT_LT(inkRight, 0) << entry.first << " (" << entry.second->GetFile() << "), frame " << f
+                                   << ": its label reaches from x " << inkLeft << " to " << inkRight
+                                   << " of a face from " << left << " to " << right << ", closer than " << kMargin
+                                   << " pixels to a side";
         }
     }
     EXPECT_GT(checked, 10);
