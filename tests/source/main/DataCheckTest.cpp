@@ -2,8 +2,9 @@
 // manifest's data files and resource lists) and fails on any name of
 // GameDataNames.h that is missing or malformed, on any resource that does not
 // load, on any reference of a description that does not resolve, and on a
-// text that its font or its dialog cannot show, a button whose label runs
-// past its face, or a column of the high-score table without a heading.
+// text that its font or its dialog cannot show, a button whose label comes
+// near the sides of its face, two buttons of a dialog that nearly touch, or
+// a column of the high-score table without a heading.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +33,7 @@
 #include "engine/io/PropertyVector.h"
 #include "engine/io/ResourceSection.h"
 #include "engine/io/StandInObject.h"
+#include "engine/math/Rectangle_t.h"
 #include "engine/math/Region_t.h"
 #include "engine/resource/ResourceFont.h"
 #include "engine/resource/ResourceImage.h"
@@ -242,6 +244,44 @@ protected:
             ADD_FAILURE() << where << ": \"" << name << "\" is a " << resource->GetRTTI().GetName() << ", not a "
                           << T::rtti.GetName();
         return typed;
+    }
+
+    // Where a framed dialog's button stands in the dialog: its first
+    // frame's box at its data position (centred on x for the top anchor).
+    // Empty when its picture does not load.
+    static Rectangle_t<float> ButtonBox(PropertyNode* button, const std::string& where) {
+        auto* resource = LoadedAs<ResourceImage>(button->GetPropString("image"), "default", where);
+        if (!resource || !resource->GetImage()) {
+            ADD_FAILURE() << where << " has no picture";
+            return Rectangle_t<float>(0.0f, 0.0f, 0.0f, 0.0f);
+        }
+        const ImageFrame* face = resource->GetImage()->GetFrame();
+        const float w = static_cast<float>(face->GetWidth());
+        const float h = static_cast<float>(face->GetHeight());
+        float x = button->HasProperty("x") ? button->GetValue("x")->ToFloat() : 0.0f;
+        const float y = button->HasProperty("y") ? button->GetValue("y")->ToFloat() : 0.0f;
+        if (button->GetPropString("anchorpoint") == "top")
+            x -= w / 2.0f;
+        return Rectangle_t<float>(x, y, w, h);
+    }
+
+    // The buttons among the components of each framed dialog, named for
+    // messages.
+    static std::vector<std::pair<PropertyNode*, std::vector<std::pair<std::string, PropertyNode*>>>> FramedButtons() {
+        std::vector<std::pair<PropertyNode*, std::vector<std::pair<std::string, PropertyNode*>>>> dialogs;
+        for (const SmartPtr<AbstractProperty>& entry : *DataManager::g_Instance->GetDialogs()) {
+            PropertyNode* dialog = entry->GetType() == PROPERTY_NODE ? entry->ToNode() : nullptr;
+            if (!dialog || !dialog->GetNode("painter") || !dialog->HasProperty("components"))
+                continue;
+            std::vector<std::pair<std::string, PropertyNode*>> buttons;
+            for (const SmartPtr<AbstractProperty>& component : *dialog->GetVector("components")) {
+                PropertyNode* button = component->GetType() == PROPERTY_NODE ? component->ToNode() : nullptr;
+                if (button && button->GetTypeName() == "Button")
+                    buttons.emplace_back(dialog->GetName() + "/" + button->GetPropString("name"), button);
+            }
+            dialogs.emplace_back(dialog, buttons);
+        }
+        return dialogs;
     }
 
     // The descriptions the game builds: scenes, transitions, dialogs and the
@@ -668,34 +708,39 @@ TEST_F(GameData, EveryTrophyCaptionFitsItsBoxInOneLine) {
 TEST_F(GameData, EveryDialogsButtonsStandClearOfItsFrame) {
     constexpr float kClearance = 24.0f;
     int checked = 0;
-    for (const SmartPtr<AbstractProperty>& entry : *DataManager::g_Instance->GetDialogs()) {
-        PropertyNode* dialog = entry->GetType() == PROPERTY_NODE ? entry->ToNode() : nullptr;
-        if (!dialog || !dialog->GetNode("painter") || !dialog->HasProperty("components"))
-            continue;
+    for (const auto& [dialog, buttons] : FramedButtons()) {
         const float width = dialog->GetValue("width")->ToFloat();
         const float height = dialog->GetValue("height")->ToFloat();
-        for (const SmartPtr<AbstractProperty>& component : *dialog->GetVector("components")) {
-            PropertyNode* button = component->GetType() == PROPERTY_NODE ? component->ToNode() : nullptr;
-            if (!button || button->GetTypeName() != "Button")
-                continue;
-            const std::string where = dialog->GetName() + "/" + button->GetPropString("name");
-            auto* resource = LoadedAs<ResourceImage>(button->GetPropString("image"), "default", where);
-            ASSERT_TRUE(resource && resource->GetImage()) << where;
-            const ImageFrame* face = resource->GetImage()->GetFrame();
-            const float w = static_cast<float>(face->GetWidth());
-            const float h = static_cast<float>(face->GetHeight());
-            float x = button->HasProperty("x") ? button->GetValue("x")->ToFloat() : 0.0f;
-            const float y = button->HasProperty("y") ? button->GetValue("y")->ToFloat() : 0.0f;
-            if (button->GetPropString("anchorpoint") == "top")
-                x -= w / 2.0f;
-            EXPECT_GE(x, kClearance) << where;
-            EXPECT_GE(y, kClearance) << where;
-            EXPECT_LE(x + w, width - kClearance) << where;
-            EXPECT_LE(y + h, height - kClearance) << where;
+        for (const auto& [where, button] : buttons) {
+            const Rectangle_t<float> box = ButtonBox(button, where);
+            EXPECT_GE(box.x, kClearance) << where;
+            EXPECT_GE(box.y, kClearance) << where;
+            EXPECT_LE(box.x + box.width, width - kClearance) << where;
+            EXPECT_LE(box.y + box.height, height - kClearance) << where;
             ++checked;
         }
     }
     EXPECT_GT(checked, 10);
+}
+
+// No two buttons of a framed dialog nearly touch: side by side or one
+// above the other, their pictures (shadows included) stand this far apart.
+TEST_F(GameData, EveryDialogsButtonsStandApart) {
+    constexpr float kSpacing = 10.0f;
+    int pairs = 0;
+    for (const auto& [dialog, buttons] : FramedButtons()) {
+        for (size_t a = 0; a < buttons.size(); ++a) {
+            const Rectangle_t<float> one = ButtonBox(buttons[a].second, buttons[a].first);
+            for (size_t b = a + 1; b < buttons.size(); ++b) {
+                const Rectangle_t<float> other = ButtonBox(buttons[b].second, buttons[b].first);
+                const float across = std::max(other.x - (one.x + one.width), one.x - (other.x + other.width));
+                const float down = std::max(other.y - (one.y + one.height), one.y - (other.y + other.height));
+                EXPECT_GE(std::max(across, down), kSpacing) << buttons[a].first << " and " << buttons[b].first;
+                ++pairs;
+            }
+        }
+    }
+    EXPECT_GT(pairs, 10);
 }
 
 // The dialog does not grow to a question's message: each must fit the

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/app/Application.h"
@@ -183,6 +185,36 @@ TEST_F(MenuRender, ThePlayerNamesSitInTheMiddleOfTheirRows) {
         EXPECT_NEAR(name.minX + name.maxX, box.minX + box.maxX, 2.0f);
         EXPECT_GE(name.minY, box.minY);
         EXPECT_LE(name.maxY, box.maxY);
+    }
+}
+
+// Below the name rows the dialog's buttons keep clear of the rows and of
+// one another: none nearly touches another.
+TEST_F(MenuRender, ThePlayerDialogsButtonsStandApart) {
+    constexpr float kSpacing = 10.0f;
+    SceneSelection* menu = EnterMenu();
+    ASSERT_NE(menu, nullptr);
+    Open(menu, "DIALOG_PLAYERSELECT");
+    auto* dialog = DynamicCast<DialogPlayerSelect>(menu->GetDialog("DIALOG_PLAYERSELECT"));
+    ASSERT_NE(dialog, nullptr);
+    std::vector<std::pair<std::string, Region_t<float>>> boxes;
+    for (const char* name : {"BUTTON_ADD", "BUTTON_REMOVE", "BUTTON_OK"}) {
+        GameNode* button = dialog->GetComponent(name);
+        ASSERT_NE(button, nullptr) << name;
+        boxes.emplace_back(name, button->CalculateBoundingBox(false, true, nullptr));
+    }
+    const size_t buttons = boxes.size();
+    for (int row = 0; row < DialogPlayerSelect::ROW_COUNT; ++row)
+        boxes.emplace_back("row " + std::to_string(row + 1),
+                           dialog->GetRowButton(row)->CalculateBoundingBox(false, true, nullptr));
+    for (size_t a = 0; a < buttons; ++a) {
+        for (size_t b = a + 1; b < boxes.size(); ++b) {
+            const Region_t<float>& one = boxes[a].second;
+            const Region_t<float>& other = boxes[b].second;
+            const float gap = std::max(std::max(other.minX - one.maxX, one.minX - other.maxX),
+                                       std::max(other.minY - one.maxY, one.minY - other.maxY));
+            EXPECT_GE(gap, kSpacing) << boxes[a].first << " and " << boxes[b].first;
+        }
     }
 }
 
