@@ -506,7 +506,7 @@ TEST_F(GameData, EveryReferenceOfTheDescriptionsResolves) {
             EXPECT_TRUE(classes.count(tag)) << where << ": no class " << tag;
         }
         const std::string section = node->GetPropString("section");
-        for (const char* key : {"image", "scenebackground"}) {
+        for (const char* key : {"image", "scenebackground", "cursorimage"}) {
             if (node->HasProperty(key) && ++references)
                 LoadedAs<ResourceImage>(node->GetPropString(key), section, where);
         }
