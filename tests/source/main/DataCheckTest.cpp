@@ -20,6 +20,7 @@
 #include "engine/core/UTF8Iterator.h"
 #include "engine/core/UTF8String.h"
 #include "engine/graphics/FontBitmap.h"
+#include "engine/graphics/FontLayer.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/ImageFrame.h"
 #include "engine/io/BasicProperties.h"
@@ -553,6 +554,64 @@ TEST_F(GameData, FontsShowEveryCharacterOfTheTexts) {
             }
         }
     }
+}
+
+// A font's letters keep their layer's colour out to their fading edges:
+// the game blends a picture's colour by its alpha, so an edge pixel whose
+// colour darkens as it fades (as pasting through a mask onto clear black
+// leaves it) draws a dark smudge around every letter. Each half-clear
+// pixel of a layer is as light as the layer's solid pixels, give or take.
+TEST_F(GameData, EveryFontsLettersKeepTheirColourToTheirEdges) {
+    auto light = [](uint32_t argb) {
+        return (2 * static_cast<int>((argb >> 16) & 0xFFu) + 5 * static_cast<int>((argb >> 8) & 0xFFu) +
+                static_cast<int>(argb & 0xFFu)) / 8;
+    };
+    int layers = 0;
+    for (const char* section : gamedata::kSections) {
+        for (const auto& entry : ResourceManager::g_Instance->GetSection(section)->GetResources()) {
+            if (!DynamicCast<ResourceFont>(entry.second.Get()))
+                continue;
+            auto* resource = LoadedAs<ResourceFont>(entry.first, section, section);
+            FontBitmap* font = resource ? resource->GetFont() : nullptr;
+            if (!font)
+                continue;
+            for (int n = 0; n < font->GetLayerCount(); ++n) {
+                const FontLayer* layer = font->GetLayer(n);
+                const ImageFrame* sheet = layer ? layer->GetFrame() : nullptr;
+                ASSERT_TRUE(sheet && sheet->GetPixelData<uint32_t>(0, 0)) << entry.first << " layer " << n;
+                ++layers;
+                // A blurred layer may have no fully solid pixel: its most
+                // solid ones stand for its colour.
+                uint32_t most = 0;
+                for (int y = 0; y < sheet->GetHeight(); ++y)
+                    for (int x = 0; x < sheet->GetWidth(); ++x)
+                        most = std::max(most, *sheet->GetPixelData<uint32_t>(x, y) >> 24);
+                ASSERT_GE(most, 0x80u) << entry.first << " layer " << n << " is nearly clear";
+                int darkest = 255;
+                int lightest = 0;
+                std::vector<int> edges;
+                for (int y = 0; y < sheet->GetHeight(); ++y) {
+                    for (int x = 0; x < sheet->GetWidth(); ++x) {
+                        const uint32_t argb = *sheet->GetPixelData<uint32_t>(x, y);
+                        const uint32_t alpha = argb >> 24;
+                        if (alpha + 0x10u >= most) {
+                            darkest = std::min(darkest, light(argb));
+                            lightest = std::max(lightest, light(argb));
+                        } else if (alpha >= 0x20u) {
+                            edges.push_back(light(argb));
+                        }
+                    }
+                }
+                int off = 0;
+                for (int edge : edges)
+                    off += edge < darkest - 24 || edge > lightest + 24;
+                EXPECT_EQ(off, 0) << entry.first << " layer " << n << ": " << off << " of " << edges.size()
+                                  << " edge pixels lie outside the solid pixels' lightness " << darkest << " to "
+                                  << lightest;
+            }
+        }
+    }
+    EXPECT_GT(layers, 10);
 }
 
 // The labelled buttons differ only in their label, which keeps a margin
