@@ -331,6 +331,20 @@ void Label::SetText(const std::string& text) {
     MarkDirty();
 }
 
+void Label::SetLayoutText(const std::string& text) {
+    UTF8String replaced(text);
+    replaced.Replace("\\n", g_NewLine);
+    if (replaced == m_strLayoutText)
+        return;
+    m_strLayoutText = replaced;
+    MarkDirty();
+}
+
+bool Label::ShowsPartOfLayoutText() const {
+    return !m_strLayoutText.empty() && m_eWrapStyle != TEXTWRAP_TRUNCATE &&
+           m_strText.size() <= m_strLayoutText.size() && m_strLayoutText.compare(0, m_strText.size(), m_strText) == 0;
+}
+
 // ---- measuring
 
 float Label::GetStringWidth(const std::string& text, eFontWidth kind, int start, int count) const {
@@ -371,7 +385,8 @@ void Label::Update() {
 
 void Label::UpdatePositions() {
     m_DrawSettings.GetLines().clear();
-    for (const UTF8String& paragraph : Paragraphs(m_strText)) {
+    const bool partShown = ShowsPartOfLayoutText();
+    for (const UTF8String& paragraph : Paragraphs(partShown ? m_strLayoutText : m_strText)) {
         switch (m_eWrapStyle) {
         case TEXTWRAP_AUTOWIDTH:
             AddLine(paragraph);
@@ -387,6 +402,28 @@ void Label::UpdatePositions() {
         }
     }
     PositionLines();
+    if (partShown)
+        CutLinesToShownText();
+}
+
+// The lines are pieces of the whole text in order, apart only by the
+// newlines and the blanks a wrap drops: each is found after the one before
+// and keeps what of it the shown text reaches.
+void Label::CutLinesToShownText() {
+    const size_t shown = m_strText.size();
+    size_t from = 0;
+    for (FontLine& line : m_DrawSettings.GetLines()) {
+        const std::string& text = line.GetText();
+        const size_t at = m_strLayoutText.find(text, from);
+        if (at == std::string::npos)
+            continue;
+        from = at + text.size();
+        const size_t keep = shown <= at ? 0 : std::min(text.size(), shown - at);
+        if (keep == text.size())
+            continue;
+        line.SetText(UTF8String(text.substr(0, keep)));
+        line.SetWidth(GetStringWidth(line.GetText(), FONTWIDTH_BOX, 0, -1));
+    }
 }
 
 void Label::AddLine(const UTF8String& text) { m_DrawSettings.AddLine(FontLine(text, 0.0f, Point_t<float>(0, 0))); }

@@ -69,6 +69,13 @@ public:
     // Every backslash-n pair becomes a newline.
     virtual void SetText(const std::string& text);
     virtual const UTF8String& GetText() const { return m_strText; }
+    // The whole of a text that is shown a beginning at a time (typed in):
+    // while the text is a beginning of it, the lines break and stand where
+    // the whole text's lines will, cut to what is shown, and the box has the
+    // whole text's size, so nothing re-wraps or moves as letters come.
+    // Not applied to truncation. Empty for none; backslash-n is a newline.
+    void SetLayoutText(const std::string& text);
+    const UTF8String& GetLayoutText() const { return m_strLayoutText; }
     virtual void SetMaxWidth(float width);
     virtual float GetMaxWidth() const { return m_fMaxWidth; }
     virtual void SetMaxHeight(float height);
@@ -121,6 +128,8 @@ private:
     void Init();
     void InitializeLuaClass();
     void UpdatePositions();
+    bool ShowsPartOfLayoutText() const;
+    void CutLinesToShownText();
     void SplitLines(const UTF8String& paragraph);
     void WordWrap(const UTF8String& paragraph);
     void Truncate(const UTF8String& paragraph);
@@ -133,6 +142,7 @@ private:
     bool m_bTextDirty = true;
     SmartPtr<Font> m_pFont;
     UTF8String m_strText;
+    UTF8String m_strLayoutText;
     Rectangle_t<float> m_TextBounds{0.0f, 0.0f, 0.0f, 0.0f};
     eTextWrapStyle m_eWrapStyle = TEXTWRAP_AUTOWIDTH;
     eAlignH m_eAlignH = ALIGNH_LEFT;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/Random.h"
@@ -80,17 +81,21 @@ ZQ2::Sprite* NewNameplate(SceneGame* level, ZQ2::Sprite* artifact, ZQ2::Font* fo
     auto* plate = new ZQ2::Sprite(0.0f, 0.0f, DelvorImage("ARTIFACT_NAME_PLATE"));
     const float width = plate->GetImage() ? plate->GetWidth() : kNameWidth;
     const float height = plate->GetImage() ? plate->GetHeight() : kNameHeight;
-    auto* label = new ZQ2::Label(font, 0.0f, (height - kNameHeight) / 2.0f, width, kNameHeight, ZQ2::TEXTWRAP_AUTOWIDTH);
+    // Plate and lettering stand on whole pixels: between two, every letter
+    // would be smeared over both.
+    auto* label = new ZQ2::Label(font, 0.0f, std::floor((height - kNameHeight) / 2.0f), width, kNameHeight,
+                                 ZQ2::TEXTWRAP_AUTOWIDTH);
     label->SetText(text);
     label->SetVisible(true);
     label->Update();
-    label->SetLocation((width - label->GetWidth()) / 2.0f, label->GetY());
+    label->SetLocation(std::floor((width - label->GetWidth()) / 2.0f), label->GetY());
     ZQ2::GameTree::LinkNodeUnder(plate, label);
     const float screen = level->GetWidth();
     float left = x - width / 2.0f;
     if (screen > width)
         left = std::clamp(left, 0.0f, screen - width);
-    plate->SetLocation(left, std::max(0.0f, y - kNameAboveFind - (height - kNameHeight) / 2.0f));
+    const float top = std::max(0.0f, y - kNameAboveFind - (height - kNameHeight) / 2.0f);
+    plate->SetLocation(std::floor(left), std::floor(top));
     plate->SetVisible(true);
     ZQ2::GameTree::LinkNodeUnder(level, plate);
     return plate;

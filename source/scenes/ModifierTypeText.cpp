@@ -20,6 +20,10 @@ ModifierTypeText::ModifierTypeText(ZQ2::Label* label, bool vignette) : m_spLabel
     if (!m_spLabel)
         return;
     m_strText = m_spLabel->GetText();
+    // The lines break and stand from the first letter where the whole
+    // text's will: a word that comes does not jump to the next line, nor a
+    // centred line sideways.
+    m_spLabel->SetLayoutText(m_strText);
     m_spLabel->SetText(std::string());
     m_spLabel->SetVisible(true);
 }
@@ -48,6 +52,7 @@ void ModifierTypeText::Tick(int elapsedMs) {
     m_iCountdown += m_iLetterTime;
     if (bytes >= m_strText.size()) {
         m_spLabel->SetText(m_strText);
+        m_spLabel->SetLayoutText(std::string());
         EndModifier();
     }
 }

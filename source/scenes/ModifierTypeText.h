@@ -1,7 +1,8 @@
 #pragma once
 // Types a label's text in, one character per letter time, so that a story
 // reads as if written while the player watches. A character of several
-// bytes appears whole.
+// bytes appears whole, and the lines are those of the whole text from the
+// first letter on.
 #include <string>
 
 #include "engine/core/SmartPtr.h"

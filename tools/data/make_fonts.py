@@ -67,16 +67,19 @@ def layer_sheet(typeface, boxes, cell, padding, fill, offset=(0, 0), blur=0, gro
         mask = mask.filter(ImageFilter.MaxFilter(2 * grow + 1))
     if blur:
         mask = mask.filter(ImageFilter.GaussianBlur(blur))
-    sheet = Image.new("RGBA", (width, height), (0, 0, 0, 0))
     if isinstance(fill, list):
         # The gradient runs down each row of cells.
         strip = vgradient(width, ch_ + 2 * padding, fill, "RGBA")
-        colour = Image.new("RGBA", (width, height))
+        sheet = Image.new("RGBA", (width, height))
         for row in range(rows):
-            colour.paste(strip, (0, row * (ch_ + 2 * padding)))
+            sheet.paste(strip, (0, row * (ch_ + 2 * padding)))
     else:
-        colour = Image.new("RGBA", (width, height), fill + (255,))
-    sheet.paste(colour, (0, 0), mask)
+        sheet = Image.new("RGBA", (width, height), fill + (255,))
+    # The edges keep the layer's own colour and only fade: the game blends
+    # a picture's colour by its alpha, so colour darkened towards the edges
+    # (as pasting through the mask onto clear black leaves it) drew every
+    # letter with a dark, smudged rim.
+    sheet.putalpha(mask)
     return sheet
 
 

@@ -10,7 +10,7 @@ from PIL import Image, ImageChops, ImageDraw, ImageFilter
 import hole_images
 import make_site_items
 
-from art import (CLAY, CLAY_DARK, DUSK, GOLD, GOLD_DARK, GOLD_LIGHT, NIGHT, PARCHMENT, SAND, SAND_LIGHT,
+from art import (CLAY, CLAY_DARK, DUSK, GOLD, GOLD_DARK, GOLD_LIGHT, INK, NIGHT, PARCHMENT, SAND, SAND_LIGHT,
                  STONE, TEAL, TEAL_DEEP, UMBER, UMBER_DEEP, WHITE, font, mix, radial_vignette,
                  rounded_panel, save, strip, text_mask, title, vgradient)
 
@@ -257,9 +257,10 @@ def partner_logo(name, kind):
 # ---- user interface ---------------------------------------------------------------
 
 BUTTON_W, BUTTON_H = 160, 52
-# A label keeps this far inside the face on either side (its shadow too);
-# a long one is set smaller until it does.
-LABEL_MARGIN = 8
+# A label keeps this far inside the face on either side (its shadow too),
+# clear of the rounded ends, so that it never seems to fill the button; a
+# long one is set smaller until it does.
+LABEL_MARGIN = 18
 LABEL_SIZES = range(22, 13, -1)
 
 
@@ -465,6 +466,15 @@ def name_row():
     return strip(cells)
 
 
+# The caret of a text field: as tall as the body text's line with its
+# descenders, in the text's own ink.
+CARET_W, CARET_H = 2, 20
+
+
+def text_caret():
+    return Image.new("RGBA", (CARET_W, CARET_H), INK + (255,))
+
+
 def row_border():
     w, h = 308, 48
     img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
@@ -484,6 +494,7 @@ def menus_images(root):
     save(sparkle(), f"{root}/images/menu/sparkle.png")
     save(name_row(), f"{root}/images/ui/name_row.png")
     save(row_border(), f"{root}/images/ui/row_border.png")
+    save(text_caret(), f"{root}/images/ui/text_caret.png")
 
 
 # ---- The day-start and day-end dialogs: the way on after a won or a lost day.

@@ -35,11 +35,18 @@ def sifter(level=0):
     return img
 
 
+def draw_brush(d, x=0, y=0, ferrule=STONE):
+    """The brush standing on its bristles, its handle up, in a 32 x 32 cell
+    at (x, y); the request balloons draw it the same way."""
+    d.rounded_rectangle((x + 13, y + 2, x + 18, y + 18), 2, fill=CLAY_DARK + (255,))
+    d.rectangle((x + 11, y + 17, x + 20, y + 21), fill=ferrule + (255,))
+    d.polygon([(x + 10, y + 21), (x + 21, y + 21), (x + 24, y + 30), (x + 7, y + 30)], fill=SAND + (255,),
+              outline=UMBER + (255,))
+
+
 def brush(level=0):
     img, d = cell()
-    d.rounded_rectangle((13, 2, 18, 18), 2, fill=CLAY_DARK + (255,))
-    d.rectangle((11, 17, 20, 21), fill=(trim(level) or STONE) + (255,))
-    d.polygon([(10, 21), (21, 21), (24, 30), (7, 30)], fill=SAND + (255,), outline=UMBER + (255,))
+    draw_brush(d, ferrule=trim(level) or STONE)
     return img
 
 

@@ -8,6 +8,7 @@ from PIL import Image, ImageDraw
 
 from art import (CLAY, CLAY_DARK, GOLD, GOLD_DARK, GOLD_LIGHT, PARCHMENT, SAND, SAND_LIGHT, STONE, TEAL,
                  UMBER, UMBER_DEEP, WHITE, mix, save)
+from make_site_items import ITEM as TABLE_ITEM, draw_brush
 
 ITEM = 36
 SILVER = (200, 204, 210)
@@ -78,8 +79,8 @@ def sifter(d):
 
 
 def brush(d):
-    d.line([(8, 30), (22, 14)], fill=opaque(CLAY_DARK), width=4)
-    d.polygon([(20, 8), (30, 4), (32, 14), (24, 18)], fill=opaque(GOLD_DARK), outline=opaque(UMBER))
+    """The brush as it lies on the tool table, so that the two read as one."""
+    draw_brush(d, (ITEM - TABLE_ITEM) // 2, (ITEM - TABLE_ITEM) // 2)
 
 
 def bottle(d):

@@ -183,6 +183,10 @@ CREW = {
 DIGGERS = ((GOLD, "cap"), ((90, 130, 190), "cap"), ((120, 160, 90), "scarf"), (CLAY_DARK, "cap"))
 
 
+def sorted_box(x0, y0, x1, y1):
+    return (min(x0, x1), min(y0, y1), max(x0, x1), max(y0, y1))
+
+
 def person(c, x, feet, height=100, shirt=TEAL, trousers=KHAKI, skin=SKIN, hat=None, hair=(60, 40, 28),
            arms=("down", "down"), facing=0, ponytail=False, beard=False, glasses=False, tie=None, robe=None,
            mouth="smile"):
@@ -232,7 +236,10 @@ def person(c, x, feet, height=100, shirt=TEAL, trousers=KHAKI, skin=SKIN, hat=No
     # head
     hx, hy = x, neck - head_r + 2 * u
     if ponytail:
-        c.ellipse((hx - facing * 6 * u - 16 * u, hy - 2 * u, hx - facing * 6 * u - 4 * u, hy + 16 * u), hair, LINE, 1)
+        # It hangs behind the head on the side the face turns from (the left
+        # seen from the front), never under the chin, where it read as a beard.
+        back = -facing if facing else -1
+        c.ellipse(sorted_box(hx + back * 4 * u, hy - 2 * u, hx + back * 16 * u, hy + 16 * u), hair, LINE, 1)
     c.ellipse((hx - head_r, hy - head_r, hx + head_r, hy + head_r), skin)
     if hat is None or hat[0] not in ("pith", "fez", "cap", "hood"):
         if hair and not beard:
@@ -872,8 +879,8 @@ def peru_terraces(c):
     ground(c, 140, (110, 130, 90), (80, 100, 70))
     terraces(c, 40, 220, 360, 110, 7)
     clouds(c, ((80, 120, 90), (360, 100, 80)))
-    crew(c, "vuru", 70, 244, 70, hat=("scarf", (200, 60, 60)))
-    crew(c, "dovidi", 100, 246, 66, hat=("scarf", (60, 120, 180)))
+    crew(c, "vuru", 70, 244, 70)
+    crew(c, "dovidi", 100, 246, 66)
 
 
 def peru_llamas(c):

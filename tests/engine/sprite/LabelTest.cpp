@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -318,6 +319,70 @@ TEST_F(LabelTest, LinesKeepTheirMeasuredWidths) {
     EXPECT_EQ(LinesOf(*label), (Lines{"ab", "cd"}));
     EXPECT_EQ(label->GetDrawSettings().GetLines()[1].GetWidth(), 20.0f);
     EXPECT_EQ(label->GetMaxStringWidth(), 20.0f);
+}
+
+// A text shown a beginning at a time keeps the lines of its whole: every
+// beginning breaks where the whole breaks, each line stands where the
+// whole's will (centred here), and the box is the whole's from the start.
+TEST_F(LabelTest, ABeginningOfTheLayoutTextKeepsTheWholeTextsLines) {
+    const std::string whole = "one two three\nsix";
+    auto centred = [this](const std::string& text) {
+        SmartPtr<Label> label = Make(TEXTWRAP_WORDWRAP, 75.0f, "");
+        label->SetAlignH(ALIGNH_CENTER);
+        label->SetText(text);
+        label->Update();
+        return label;
+    };
+    SmartPtr<Label> full = centred(whole);
+    ASSERT_EQ(LinesOf(*full), (Lines{"one two", "three", "six"}));
+    const ZQVector<FontLine>& wholeLines = full->GetDrawSettings().GetLines();
+
+    SmartPtr<Label> typed = centred("");
+    typed->SetLayoutText(whole);
+    for (size_t n = 0; n <= whole.size(); ++n) {
+        const std::string shown = whole.substr(0, n);
+        SCOPED_TRACE("\"" + shown + "\"");
+        typed->SetText(shown);
+        typed->Update();
+        EXPECT_FALSE(typed->IsLayoutDirty());
+        EXPECT_EQ(typed->GetWidth(), full->GetWidth());
+        EXPECT_EQ(typed->GetHeight(), full->GetHeight());
+        const ZQVector<FontLine>& lines = typed->GetDrawSettings().GetLines();
+        ASSERT_EQ(lines.size(), wholeLines.size());
+        std::string joined;
+        for (int k = 0; k < lines.size(); ++k) {
+            const std::string line = lines[k].GetText();
+            EXPECT_EQ(std::string(wholeLines[k].GetText()).compare(0, line.size(), line), 0) << line;
+            EXPECT_EQ(lines[k].GetPosition().x, wholeLines[k].GetPosition().x) << k;
+            EXPECT_EQ(lines[k].GetPosition().y, wholeLines[k].GetPosition().y) << k;
+            EXPECT_EQ(lines[k].GetWidth(), 10.0f * static_cast<float>(line.size())) << k;
+            joined += line;
+        }
+        // Only the blanks and newlines between the lines are not drawn.
+        std::string letters = shown;
+        letters.erase(std::remove_if(letters.begin(), letters.end(), [](char c) { return c == ' ' || c == '\n'; }),
+                      letters.end());
+        joined.erase(std::remove(joined.begin(), joined.end(), ' '), joined.end());
+        EXPECT_EQ(joined, letters);
+    }
+    // Where a beginning alone would wrap otherwise: "t" on the first line.
+    typed->SetText("one two t");
+    typed->Update();
+    EXPECT_EQ(LinesOf(*typed), (Lines{"one two", "t", ""}));
+
+    // A text that is not a beginning of it, and truncation, lay out alone.
+    typed->SetText("two one");
+    typed->Update();
+    EXPECT_EQ(LinesOf(*typed), (Lines{"two one"}));
+    EXPECT_EQ(typed->GetWidth(), 70.0f);
+    typed->SetText("one two t");
+    typed->SetWrapStyle(TEXTWRAP_TRUNCATE);
+    typed->Update();
+    EXPECT_EQ(LinesOf(*typed), (Lines{"one tw\xE2\x80\xA6"}));
+    typed->SetWrapStyle(TEXTWRAP_WORDWRAP);
+    typed->SetLayoutText("");
+    typed->Update();
+    EXPECT_EQ(LinesOf(*typed), (Lines{"one two", "t"}));
 }
 
 TEST_F(LabelTest, ScriptsReadAndSetTheText) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include <memory>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/Matrix3x3.h"
 #include "engine/modifier/ModifierContainer.h"
 #include "engine/sprite/AnimTree.h"
 
@@ -108,6 +110,30 @@ protected:
     }
     bool Click(DelvorHole* hole) { return m_pHarness->Level()->GetClickHandler().ProcessClick(hole); }
     // Frames until she stands at the hole in the state given, or -1.
+    // The nameplate of a find dug out of the hole standing at (x, y), once
+    // Vuru has taken it out; null when she never does.
+    ZQ2::Sprite* PlateOfAFindAt(float x, float y) {
+        std::string names;
+        for (int n = 1; n <= 30; ++n) {
+            char key[64];
+            std::snprintf(key, sizeof key, "TEXT_ARTIFACT_GREECE_%02d", n);
+            names += "<String id=\"" + std::string(key) + "\" value=\"Find number " + std::to_string(n) + "\"/>";
+        }
+        Start(FloatVar("chance_vuru_wants_two_items", 0.0f), 1234, names);
+        m_spHole->SetLocation(x, y);
+        DigToArtifact();
+        Arrive();
+        if (FramesUntil(Vuru::VURU_WAITING_FOR_TOOLS) <= 0)
+            return nullptr;
+        int first = 0;
+        int second = 0;
+        if (m_spVuru->GetVuruRequests(first, second) != 1 || !Deliver(first) || FramesUntil(Vuru::VURU_PROCESSING) <= 0)
+            return nullptr;
+        for (int i = 0; i < 200 && !m_spVuru->GetArtifactNameplate(); ++i)
+            m_pHarness->Step(1);
+        return m_spVuru->GetArtifactNameplate();
+    }
+
     int FramesUntilAt(DelvorHole* hole, int state, int budget = 600) {
         for (int i = 1; i <= budget; ++i) {
             m_pHarness->Step(1);
@@ -301,25 +327,7 @@ TEST_F(Archaeologist, OneRequestMetGoesStraightToThePhotograph) {
 // that neither she nor a pit behind it hides the lettering; at the site's
 // right edge the plate stays on the screen; it goes with the find.
 TEST_F(Archaeologist, TheFindsNameStandsOnAPlateOverTheWholeSite) {
-    std::string names;
-    for (int n = 1; n <= 30; ++n) {
-        char key[64];
-        std::snprintf(key, sizeof key, "TEXT_ARTIFACT_GREECE_%02d", n);
-        names += "<String id=\"" + std::string(key) + "\" value=\"Find number " + std::to_string(n) + "\"/>";
-    }
-    Start(FloatVar("chance_vuru_wants_two_items", 0.0f), 1234, names);
-    m_spHole->SetLocation(760.0f, 200.0f);
-    DigToArtifact();
-    Arrive();
-    ASSERT_GT(FramesUntil(Vuru::VURU_WAITING_FOR_TOOLS), 0);
-    int first = 0;
-    int second = 0;
-    ASSERT_EQ(m_spVuru->GetVuruRequests(first, second), 1);
-    ASSERT_TRUE(Deliver(first));
-    ASSERT_GT(FramesUntil(Vuru::VURU_PROCESSING), 0);
-    for (int i = 0; i < 200 && !m_spVuru->GetArtifactNameplate(); ++i)
-        m_pHarness->Step(1);
-    ZQ2::Sprite* plate = m_spVuru->GetArtifactNameplate();
+    ZQ2::Sprite* plate = PlateOfAFindAt(760.0f, 200.0f);
     ASSERT_NE(plate, nullptr);
     SceneGame* level = m_pHarness->Level();
     EXPECT_EQ(plate->GetParent(), level);
@@ -332,6 +340,32 @@ TEST_F(Archaeologist, TheFindsNameStandsOnAPlateOverTheWholeSite) {
     EXPECT_LE(label->GetScreenX() + label->GetWidth(), level->GetWidth());
     ASSERT_GT(FramesUntil(Vuru::VURU_IDLE, 200), 0);
     EXPECT_EQ(m_spVuru->GetArtifactNameplate(), nullptr);
+}
+
+// The name is lettered sharp: plate and lettering stand on whole pixels,
+// unscaled, wherever the find lies (a hole may stand between two pixels).
+TEST_F(Archaeologist, TheFindsNameStandsOnWholePixelsUnscaled) {
+    ZQ2::Sprite* plate = PlateOfAFindAt(333.5f, 211.25f);
+    ASSERT_NE(plate, nullptr);
+    auto* label = ZQ2::DynamicCast<ZQ2::Label>(plate->GetFirstChild());
+    ASSERT_NE(label, nullptr);
+    for (ZQ2::Sprite* sprite : {plate, static_cast<ZQ2::Sprite*>(label)}) {
+        SCOPED_TRACE(sprite == plate ? "the plate" : "the lettering");
+        ZQ2::Matrix3x3 toScreen;
+        sprite->BuildLocalToScreenTransformation(toScreen);
+        EXPECT_EQ(toScreen(0, 2), std::floor(toScreen(0, 2)));
+        EXPECT_EQ(toScreen(1, 2), std::floor(toScreen(1, 2)));
+        EXPECT_EQ(toScreen(0, 0), 1.0f);
+        EXPECT_EQ(toScreen(1, 1), 1.0f);
+        EXPECT_EQ(toScreen(0, 1), 0.0f);
+        EXPECT_EQ(toScreen(1, 0), 0.0f);
+    }
+    EXPECT_EQ(label->GetTextBounds().x, std::floor(label->GetTextBounds().x));
+    EXPECT_EQ(label->GetTextBounds().y, std::floor(label->GetTextBounds().y));
+    for (const ZQ2::FontLine& line : label->GetDrawSettings().GetLines()) {
+        EXPECT_EQ(line.GetPosition().x, std::floor(line.GetPosition().x));
+        EXPECT_EQ(line.GetPosition().y, std::floor(line.GetPosition().y));
+    }
 }
 
 TEST_F(Archaeologist, DrawnRequestsFollowTheDaysBottleSetting) {

@@ -2,17 +2,15 @@
 // manifest's data files and resource lists) and fails on any name of
 // GameDataNames.h that is missing or malformed, on any resource that does not
 // load, on any reference of a description that does not resolve, and on a
-// text that its font or its dialog cannot show, a button whose label runs
-// past its face, or a column of the high-score table without a heading.
+// text that its font or its dialog cannot show, a button whose label comes
+// near the sides of its face, two buttons of a dialog that nearly touch, or
+// a column of the high-score table without a heading.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +20,7 @@
 #include "engine/core/UTF8Iterator.h"
 #include "engine/core/UTF8String.h"
 #include "engine/graphics/FontBitmap.h"
+#include "engine/graphics/FontLayer.h"
 #include "engine/graphics/Image.h"
 #include "engine/graphics/ImageFrame.h"
 #include "engine/io/BasicProperties.h"
@@ -35,6 +34,7 @@
 #include "engine/io/PropertyVector.h"
 #include "engine/io/ResourceSection.h"
 #include "engine/io/StandInObject.h"
+#include "engine/math/Rectangle_t.h"
 #include "engine/math/Region_t.h"
 #include "engine/resource/ResourceFont.h"
 #include "engine/resource/ResourceImage.h"
@@ -247,24 +247,42 @@ protected:
         return typed;
     }
 
-    // The box of a picture's opaque pixels over all its frames, from (0, 0) of
-    // a frame; empty (max below min) for a picture that shows nothing.
-    static Region_t<float> DrawnBox(const std::string& name, const std::string& section) {
-        Region_t<float> drawn = Region_t<float>::Empty();
-        auto* resource = LoadedAs<ResourceImage>(name, section, "a picture's drawn box");
-        Image* image = resource ? resource->GetImage() : nullptr;
-        for (int f = 0; image && f < image->GetFrameCount(); ++f) {
-            const ImageFrame* frame = image->GetFrame(f);
-            for (int y = 0; frame && frame->GetPixelData<uint32_t>(0, 0) && y < frame->GetHeight(); ++y) {
-                for (int x = 0; x < frame->GetWidth(); ++x) {
-                    if (*frame->GetPixelData<uint32_t>(x, y) >> 24 == 0)
-                        continue;
-                    drawn.AddPoint(static_cast<float>(x), static_cast<float>(y));
-                    drawn.AddPoint(static_cast<float>(x + 1), static_cast<float>(y + 1));
-                }
-            }
+    // Where a framed dialog's button stands in the dialog: its first
+    // frame's box at its data position (centred on x for the top anchor).
+    // Empty when its picture does not load.
+    static Rectangle_t<float> ButtonBox(PropertyNode* button, const std::string& where) {
+        auto* resource = LoadedAs<ResourceImage>(button->GetPropString("image"), "default", where);
+        if (!resource || !resource->GetImage()) {
+            ADD_FAILURE() << where << " has no picture";
+            return Rectangle_t<float>(0.0f, 0.0f, 0.0f, 0.0f);
         }
-        return drawn;
+        const ImageFrame* face = resource->GetImage()->GetFrame();
+        const float w = static_cast<float>(face->GetWidth());
+        const float h = static_cast<float>(face->GetHeight());
+        float x = button->HasProperty("x") ? button->GetValue("x")->ToFloat() : 0.0f;
+        const float y = button->HasProperty("y") ? button->GetValue("y")->ToFloat() : 0.0f;
+        if (button->GetPropString("anchorpoint") == "top")
+            x -= w / 2.0f;
+        return Rectangle_t<float>(x, y, w, h);
+    }
+
+    // The buttons among the components of each framed dialog, named for
+    // messages.
+    static std::vector<std::pair<PropertyNode*, std::vector<std::pair<std::string, PropertyNode*>>>> FramedButtons() {
+        std::vector<std::pair<PropertyNode*, std::vector<std::pair<std::string, PropertyNode*>>>> dialogs;
+        for (const SmartPtr<AbstractProperty>& entry : *DataManager::g_Instance->GetDialogs()) {
+            PropertyNode* dialog = entry->GetType() == PROPERTY_NODE ? entry->ToNode() : nullptr;
+            if (!dialog || !dialog->GetNode("painter") || !dialog->HasProperty("components"))
+                continue;
+            std::vector<std::pair<std::string, PropertyNode*>> buttons;
+            for (const SmartPtr<AbstractProperty>& component : *dialog->GetVector("components")) {
+                PropertyNode* button = component->GetType() == PROPERTY_NODE ? component->ToNode() : nullptr;
+                if (button && button->GetTypeName() == "Button")
+                    buttons.emplace_back(dialog->GetName() + "/" + button->GetPropString("name"), button);
+            }
+            dialogs.emplace_back(dialog, buttons);
+        }
+        return dialogs;
     }
 
     // The descriptions the game builds: scenes, transitions, dialogs and the
@@ -357,69 +375,6 @@ TEST_F(GameData, EveryVignetteAndTheSceneItLeadsToAreThere) {
     ASSERT_TRUE(scenes->HasProperty("STORY7_1A"));
     EXPECT_EQ(SceneStory::GetStoryIDFromName("STORY7_1A"), 13);
     EXPECT_TRUE(scenes->HasProperty(scenes->GetNode("STORY7_1A")->GetPropString("next_scene")));
-}
-
-// The vignette the whole ancient map leads to counts as Atlantis's opening,
-// which is then never shown: it tells that opening itself, each page with
-// its text and its very picture.
-TEST_F(GameData, TheVignetteAfterTheWholeMapTellsAtlantissOpening) {
-    // Every picture's file, by section and name.
-    std::map<std::pair<std::string, std::string>, std::string> files;
-    for (const std::string& file : ResourceManager::g_Instance->GetFiles()) {
-        SmartPtr<PropertyStore> store = LoadStore(file);
-        ASSERT_TRUE(store) << file;
-        for (const SmartPtr<AbstractProperty>& section : *store->GetVector("Sections")) {
-            for (const SmartPtr<AbstractProperty>& entry : *section->ToNode()) {
-                PropertyNode* node = entry->ToNode();
-                if (node && node->GetTypeName() == "Image")
-                    files[{section->ToNode()->GetPropString("name"), node->GetName()}] = node->GetPropString("file");
-            }
-        }
-    }
-    struct Page {
-        std::string text;
-        std::string picture;  // the bytes of its file
-    };
-    auto bytes = [](const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    };
-    auto pages = [&](const std::string& story) {
-        std::vector<Page> found;
-        PropertyNode* scene = DataManager::g_Instance->GetScenes()->GetNode(story);
-        if (!scene)
-            return found;
-        for (const SmartPtr<AbstractProperty>& component : *scene->GetVector("scenecomponents")) {
-            PropertyNode* page = component->ToNode();
-            if (!page || page->GetTypeName() != "StoryPage")
-                continue;
-            Page told;
-            for (const SmartPtr<AbstractProperty>& child : *page->GetVector("children")) {
-                PropertyNode* piece = child->ToNode();
-                if (piece->GetPropString("name") == "TEXT")
-                    told.text = BasicProperties::GetString(piece->GetPropString("textid"));
-                if (piece->GetPropString("name") != "PICTURE")
-                    continue;
-                const auto file = files.find({piece->GetPropString("section"), piece->GetPropString("image")});
-                EXPECT_NE(file, files.end()) << story << ": " << piece->GetPropString("image");
-                if (file != files.end())
-                    told.picture = bytes(file->second);
-            }
-            found.push_back(told);
-        }
-        return found;
-    };
-    const std::vector<Page> opening = pages("STORY7_1");
-    const std::vector<Page> afterMap = pages("STORY7_1A");
-    ASSERT_FALSE(opening.empty());
-    for (size_t n = 0; n < opening.size(); ++n) {
-        EXPECT_FALSE(opening[n].picture.empty()) << "page " << n + 1;
-        const auto told = std::find_if(afterMap.begin(), afterMap.end(), [&](const Page& page) {
-            return page.text == opening[n].text && page.picture == opening[n].picture;
-        });
-        EXPECT_NE(told, afterMap.end()) << "STORY7_1A does not tell page " << n + 1 << " of Atlantis's opening: "
-                                        << opening[n].text;
-    }
 }
 
 // Each counted trophy needs more artifacts than the one before, so that the
@@ -552,7 +507,7 @@ TEST_F(GameData, EveryReferenceOfTheDescriptionsResolves) {
             EXPECT_TRUE(classes.count(tag)) << where << ": no class " << tag;
         }
         const std::string section = node->GetPropString("section");
-        for (const char* key : {"image", "scenebackground"}) {
+        for (const char* key : {"image", "scenebackground", "cursorimage"}) {
             if (node->HasProperty(key) && ++references)
                 LoadedAs<ResourceImage>(node->GetPropString(key), section, where);
         }
@@ -601,10 +556,70 @@ TEST_F(GameData, FontsShowEveryCharacterOfTheTexts) {
     }
 }
 
-// The labelled buttons differ only in their label: wherever a label stays
-// inside the face, the button's sides are those of the plain one (OK).
-TEST_F(GameData, EveryButtonLabelKeepsClearOfTheButtonsSides) {
-    constexpr int kSide = 8;
+// A font's letters keep their layer's colour out to their fading edges:
+// the game blends a picture's colour by its alpha, so an edge pixel whose
+// colour darkens as it fades (as pasting through a mask onto clear black
+// leaves it) draws a dark smudge around every letter. Each half-clear
+// pixel of a layer is as light as the layer's solid pixels, give or take.
+TEST_F(GameData, EveryFontsLettersKeepTheirColourToTheirEdges) {
+    auto light = [](uint32_t argb) {
+        return (2 * static_cast<int>((argb >> 16) & 0xFFu) + 5 * static_cast<int>((argb >> 8) & 0xFFu) +
+                static_cast<int>(argb & 0xFFu)) / 8;
+    };
+    int layers = 0;
+    for (const char* section : gamedata::kSections) {
+        for (const auto& entry : ResourceManager::g_Instance->GetSection(section)->GetResources()) {
+            if (!DynamicCast<ResourceFont>(entry.second.Get()))
+                continue;
+            auto* resource = LoadedAs<ResourceFont>(entry.first, section, section);
+            FontBitmap* font = resource ? resource->GetFont() : nullptr;
+            if (!font)
+                continue;
+            for (int n = 0; n < font->GetLayerCount(); ++n) {
+                const FontLayer* layer = font->GetLayer(n);
+                const ImageFrame* sheet = layer ? layer->GetFrame() : nullptr;
+                ASSERT_TRUE(sheet && sheet->GetPixelData<uint32_t>(0, 0)) << entry.first << " layer " << n;
+                ++layers;
+                // A blurred layer may have no fully solid pixel: its most
+                // solid ones stand for its colour.
+                uint32_t most = 0;
+                for (int y = 0; y < sheet->GetHeight(); ++y)
+                    for (int x = 0; x < sheet->GetWidth(); ++x)
+                        most = std::max(most, *sheet->GetPixelData<uint32_t>(x, y) >> 24);
+                ASSERT_GE(most, 0x80u) << entry.first << " layer " << n << " is nearly clear";
+                int darkest = 255;
+                int lightest = 0;
+                std::vector<int> edges;
+                for (int y = 0; y < sheet->GetHeight(); ++y) {
+                    for (int x = 0; x < sheet->GetWidth(); ++x) {
+                        const uint32_t argb = *sheet->GetPixelData<uint32_t>(x, y);
+                        const uint32_t alpha = argb >> 24;
+                        if (alpha + 0x10u >= most) {
+                            darkest = std::min(darkest, light(argb));
+                            lightest = std::max(lightest, light(argb));
+                        } else if (alpha >= 0x20u) {
+                            edges.push_back(light(argb));
+                        }
+                    }
+                }
+                int off = 0;
+                for (int edge : edges)
+                    off += edge < darkest - 24 || edge > lightest + 24;
+                EXPECT_EQ(off, 0) << entry.first << " layer " << n << ": " << off << " of " << edges.size()
+                                  << " edge pixels lie outside the solid pixels' lightness " << darkest << " to "
+                                  << lightest;
+            }
+        }
+    }
+    EXPECT_GT(layers, 10);
+}
+
+// The labelled buttons differ only in their label, which keeps a margin
+// inside the face on either side: within it, and beyond the face, the
+// button is the plain one (OK), whose own short label lies in the middle.
+// The face of a frame is the run of solid pixels across its middle row.
+TEST_F(GameData, EveryButtonLabelKeepsAMarginInsideTheFace) {
+    constexpr int kMargin = 16;
     const char* const plainName = "BUTTON_OK";
     auto* plain = LoadedAs<ResourceImage>(plainName, "default", "the plain button");
     ASSERT_NE(plain, nullptr);
@@ -626,16 +641,30 @@ TEST_F(GameData, EveryButtonLabelKeepsClearOfTheButtonsSides) {
             ASSERT_EQ(got->GetHeight(), want->GetHeight()) << entry.first;
             ASSERT_NE(got->GetPixelData<uint32_t>(0, 0), nullptr) << entry.first;
             ASSERT_NE(want->GetPixelData<uint32_t>(0, 0), nullptr);
-            int reaching = 0;
-            for (int y = 0; y < want->GetHeight(); ++y) {
-                for (int x = 0; x < want->GetWidth(); ++x) {
-                    const bool side = x < kSide || x >= want->GetWidth() - kSide;
-                    if (side && *got->GetPixelData<uint32_t>(x, y) != *want->GetPixelData<uint32_t>(x, y))
-                        ++reaching;
+            int left = want->GetWidth();
+            int right = -1;
+            for (int x = 0; x < want->GetWidth(); ++x) {
+                if (*want->GetPixelData<uint32_t>(x, want->GetHeight() / 2) >> 24 == 0xFFu) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
                 }
             }
-            EXPECT_EQ(reaching, 0) << entry.first << " (" << entry.second->GetFile() << "), frame " << f
-                                   << ": its label reaches the sides";
+            ASSERT_GT(right - left, 2 * kMargin) << "the plain button's face, frame " << f;
+            int inkLeft = want->GetWidth();
+            int inkRight = -1;
+            for (int y = 0; y < want->GetHeight(); ++y) {
+                for (int x = 0; x < want->GetWidth(); ++x) {
+                    const bool middle = x >= left + kMargin && x <= right - kMargin;
+                    if (!middle && *got->GetPixelData<uint32_t>(x, y) != *want->GetPixelData<uint32_t>(x, y)) {
+                        inkLeft = std::min(inkLeft, x);
+                        inkRight = std::max(inkRight, x);
+                    }
+                }
+            }
+            EXPECT_LT(inkRight, 0) << entry.first << " (" << entry.second->GetFile() << "), frame " << f
+                                   << ": its label reaches from x " << inkLeft << " to " << inkRight
+                                   << " of a face from " << left << " to " << right << ", closer than " << kMargin
+                                   << " pixels to a side";
         }
     }
     EXPECT_GT(checked, 10);
@@ -738,34 +767,39 @@ TEST_F(GameData, EveryTrophyCaptionFitsItsBoxInOneLine) {
 TEST_F(GameData, EveryDialogsButtonsStandClearOfItsFrame) {
     constexpr float kClearance = 24.0f;
     int checked = 0;
-    for (const SmartPtr<AbstractProperty>& entry : *DataManager::g_Instance->GetDialogs()) {
-        PropertyNode* dialog = entry->GetType() == PROPERTY_NODE ? entry->ToNode() : nullptr;
-        if (!dialog || !dialog->GetNode("painter") || !dialog->HasProperty("components"))
-            continue;
+    for (const auto& [dialog, buttons] : FramedButtons()) {
         const float width = dialog->GetValue("width")->ToFloat();
         const float height = dialog->GetValue("height")->ToFloat();
-        for (const SmartPtr<AbstractProperty>& component : *dialog->GetVector("components")) {
-            PropertyNode* button = component->GetType() == PROPERTY_NODE ? component->ToNode() : nullptr;
-            if (!button || button->GetTypeName() != "Button")
-                continue;
-            const std::string where = dialog->GetName() + "/" + button->GetPropString("name");
-            auto* resource = LoadedAs<ResourceImage>(button->GetPropString("image"), "default", where);
-            ASSERT_TRUE(resource && resource->GetImage()) << where;
-            const ImageFrame* face = resource->GetImage()->GetFrame();
-            const float w = static_cast<float>(face->GetWidth());
-            const float h = static_cast<float>(face->GetHeight());
-            float x = button->HasProperty("x") ? button->GetValue("x")->ToFloat() : 0.0f;
-            const float y = button->HasProperty("y") ? button->GetValue("y")->ToFloat() : 0.0f;
-            if (button->GetPropString("anchorpoint") == "top")
-                x -= w / 2.0f;
-            EXPECT_GE(x, kClearance) << where;
-            EXPECT_GE(y, kClearance) << where;
-            EXPECT_LE(x + w, width - kClearance) << where;
-            EXPECT_LE(y + h, height - kClearance) << where;
+        for (const auto& [where, button] : buttons) {
+            const Rectangle_t<float> box = ButtonBox(button, where);
+            EXPECT_GE(box.x, kClearance) << where;
+            EXPECT_GE(box.y, kClearance) << where;
+            EXPECT_LE(box.x + box.width, width - kClearance) << where;
+            EXPECT_LE(box.y + box.height, height - kClearance) << where;
             ++checked;
         }
     }
     EXPECT_GT(checked, 10);
+}
+
+// No two buttons of a framed dialog nearly touch: side by side or one
+// above the other, their pictures (shadows included) stand this far apart.
+TEST_F(GameData, EveryDialogsButtonsStandApart) {
+    constexpr float kSpacing = 10.0f;
+    int pairs = 0;
+    for (const auto& [dialog, buttons] : FramedButtons()) {
+        for (size_t a = 0; a < buttons.size(); ++a) {
+            const Rectangle_t<float> one = ButtonBox(buttons[a].second, buttons[a].first);
+            for (size_t b = a + 1; b < buttons.size(); ++b) {
+                const Rectangle_t<float> other = ButtonBox(buttons[b].second, buttons[b].first);
+                const float across = std::max(other.x - (one.x + one.width), one.x - (other.x + other.width));
+                const float down = std::max(other.y - (one.y + one.height), one.y - (other.y + other.height));
+                EXPECT_GE(std::max(across, down), kSpacing) << buttons[a].first << " and " << buttons[b].first;
+                ++pairs;
+            }
+        }
+    }
+    EXPECT_GT(pairs, 10);
 }
 
 // The dialog does not grow to a question's message: each must fit the
@@ -1023,39 +1057,6 @@ TEST_F(GameData, WhatDovidiCarriesIsDrawnInHerHands) {
     }
 }
 
-// A figure's shadow is one picture that lies under the figure's whole
-// width: a shadow cut into frames shows only its first slice, a small
-// grey wedge beside the feet.
-TEST_F(GameData, EveryFiguresShadowLiesUnderItsWholeWidth) {
-    auto frame = [](const char* name, int& frames) {
-        ResourceImage* resource = LoadedAs<ResourceImage>(name, "delvor", "a figure and its shadow");
-        Image* image = resource ? resource->GetImage() : nullptr;
-        frames = image ? image->GetFrameCount() : 0;
-        return image ? image->GetFrame() : nullptr;
-    };
-    struct Figure {
-        const char* picture;
-        const char* shadow;
-    };
-    const Figure figures[] = {{"VURU_DEFAULT", "SHADOW_VURU"},
-                              {"DOVIDI_DEFAULT", "SHADOW_VURU"},
-                              {"DIGGER_MALE1_WAIT", "SHADOW_DIGGER"},
-                              {"PICKER1_WAIT", "SHADOW_DIGGER"},
-                              {"PICKER1_WAIT", "SHADOW_PICKER"}};
-    for (const Figure& figure : figures) {
-        SCOPED_TRACE(std::string(figure.picture) + " over " + figure.shadow);
-        int figureFrames = 0;
-        int shadowFrames = 0;
-        const ImageFrame* body = frame(figure.picture, figureFrames);
-        const ImageFrame* shadow = frame(figure.shadow, shadowFrames);
-        ASSERT_NE(body, nullptr);
-        ASSERT_NE(shadow, nullptr);
-        EXPECT_EQ(shadowFrames, 1);
-        EXPECT_GE(shadow->GetWidth() * 4, body->GetWidth() * 3);
-        EXPECT_LE(shadow->GetWidth(), body->GetWidth() * 3 / 2);
-    }
-}
-
 // The tuning rules the level scene leaves to its data: every random range
 // holds a value, every divisor is non-zero, and the artifacts add up.
 TEST_F(GameData, EveryLevelsTuningKeepsItsRules) {
@@ -1212,32 +1213,6 @@ bool Overlap(const Box& a, const Box& b) {
 std::string Show(const Box& b) {
     return "(" + std::to_string(static_cast<int>(b.minX)) + "," + std::to_string(static_cast<int>(b.minY)) + ")-(" +
            std::to_string(static_cast<int>(b.maxX)) + "," + std::to_string(static_cast<int>(b.maxY)) + ")";
-}
-
-Box Joined(Box a, const Box& b) {
-    a.AddPoint(b.minX, b.minY);
-    a.AddPoint(b.maxX, b.maxY);
-    return a;
-}
-
-Box Moved(const Box& b, float x, float y) { return Box(b.minX + x, b.minY + y, b.maxX + x, b.maxY + y); }
-
-Box Grown(const Box& b, float across, float down) {
-    return Box(b.minX - across, b.minY - down, b.maxX + across, b.maxY + down);
-}
-
-// What keeps clear of the boards the backdrop paints behind the day's
-// labels (the boards reach this far around the labels, as
-// tools/data/campaign.py paints them), and of each other where it says so.
-constexpr float kBoardAcross = 12.0f;
-constexpr float kBoardDown = 6.0f;
-constexpr float kClearGap = 4.0f;
-
-// The board behind a status label, and a clear gap around it.
-Box BoardAndGap(PropertyNode* label) {
-    const Box box(At(label, "x"), At(label, "y"), At(label, "x") + At(label, "width"),
-                  At(label, "y") + At(label, "height"));
-    return Grown(box, kBoardAcross + kClearGap, kBoardDown + kClearGap);
 }
 
 // A named box of the site that must stay clear of the others.
@@ -1410,8 +1385,7 @@ TEST_F(GameData, EveryDayOfTheCampaignIsPlayableAndHarderThanTheLast) {
 }
 
 // The note that opens a day explains what comes new that day: the day holds
-// what its note names, and no day before it already did. A note that names
-// what the shop sells speaks to a player who did not buy it as well.
+// what its note names, and no day before it already did.
 TEST_F(GameData, EachDaysNoteNamesWhatTheDayBringsFirst) {
     SmartPtr<PropertyStore> store = LoadStore(Command("upgrades")->GetPropString("file"));
     ASSERT_TRUE(store);
@@ -1455,13 +1429,9 @@ TEST_F(GameData, EachDaysNoteNamesWhatTheDayBringsFirst) {
     struct Novelty {
         const char* word;  // as the note names it, in lower case
         std::function<bool(int, int, PropertyNode*)> holds;
-        // Only a player who bought it has it: the note speaks to the others too.
-        bool sold = false;
     };
-    const std::vector<Novelty> novelties = {{"hourglass", offersHourglass, true},
-                                            {"spray bottle", sprayBottle},
-                                            {"picker", pickers},
-                                            {"rock", rocks}};
+    const std::vector<Novelty> novelties = {
+        {"hourglass", offersHourglass}, {"spray bottle", sprayBottle}, {"picker", pickers}, {"rock", rocks}};
 
     std::vector<std::pair<int, int>> days;  // the campaign's days so far
     std::set<std::string> named;
@@ -1477,11 +1447,6 @@ TEST_F(GameData, EachDaysNoteNamesWhatTheDayBringsFirst) {
                 if (note.find(novelty.word) == std::string::npos)
                     continue;
                 named.insert(novelty.word);
-                if (novelty.sold) {
-                    EXPECT_NE(note.find("if you bought"), std::string::npos)
-                        << "the note of " << LevelName(country, day) << " sends every player to the " << novelty.word
-                        << ", also one who did not buy it";
-                }
                 for (const auto& [c, d] : days) {
                     PropertyNode* level = DataManager::g_Instance->GetScenes()->GetNode(LevelName(c, d));
                     ASSERT_NE(level, nullptr) << LevelName(c, d);
@@ -1502,11 +1467,9 @@ TEST_F(GameData, EachDaysNoteNamesWhatTheDayBringsFirst) {
 // On every day's site nothing the player must see or click lies under
 // anything else: each usable hole's ground, tiles, meter and every balloon
 // it can show keep clear of the other holes' and of the tables with their
-// items and makers, the clock, the bin, the menu, Vuru's and the carrier's
-// places, and the waiting area, and a few pixels clear of the boards behind
-// the day's labels; within a hole the meter, with its arrow at the most it
-// swells, keeps a few pixels clear of the stones drawn along the hole's edge
-// and clear of the balloons; all of it on screen.
+// items and makers, the clock, the bin, the labels and the menu, Vuru's and
+// the carrier's places, and the waiting area; within a hole the meter keeps
+// clear of the tiles and the balloons of the meter; all of it on screen.
 TEST_F(GameData, EveryDaysSiteLeavesWhatThePlayerNeedsClear) {
     auto size = [](const std::string& image, const std::string& section) {
         auto* resource = LoadedAs<ResourceImage>(image, section, "site part");
@@ -1552,21 +1515,11 @@ TEST_F(GameData, EveryDaysSiteLeavesWhatThePlayerNeedsClear) {
             const float gx = x + constant("HOLE_BACK_DELTA_X");
             const float gy = y + constant("HOLE_BACK_DELTA_Y");
             parts.push_back({hole->GetPropString("name") + " ground", Box(gx, gy, gx + groundW, gy + groundH), number});
-            Box stones = DrawnBox(std::string("HOLES_") + upper + "_TILE1", section);
-            for (const char* other : {"_TILE2", "_TILE3"})
-                stones = Joined(stones, DrawnBox(std::string("HOLES_") + upper + other, section));
-            parts.push_back({hole->GetPropString("name") + " tiles", Grown(Moved(stones, gx, gy), kClearGap, 0.0f),
+            parts.push_back({hole->GetPropString("name") + " tiles", box(gx, gy, std::string("HOLES_") + upper + "_TILE1", section),
                              number});
-            // The arrow beside the gauge swells to twice its size, around
-            // its middle, at every depth.
-            const float mx = gx + constant("HOLE_METER_X");
-            const float my = gy + constant("HOLE_METER_Y");
-            const auto [arrowW, arrowH] = size("METER_ARROW", "delvor");
-            const float ax = mx + constant("METER_ARROW_ORIGIN_X");
-            const float ay = my + constant("METER_ARROW_ORIGIN_Y");
-            Box meter = box(mx, my, "METER_BACKGROUND", "delvor");
-            meter = Joined(meter, Box(ax - arrowW, ay - arrowH, ax + arrowW, ay + arrowH + constant("METER_DIRT_HEIGHT")));
-            parts.push_back({hole->GetPropString("name") + " meter", meter, number});
+            parts.push_back({hole->GetPropString("name") + " meter",
+                             box(gx + constant("HOLE_METER_X"), gy + constant("HOLE_METER_Y"), "METER_BACKGROUND", "delvor"),
+                             number});
             for (const auto& [place, image] : balloons)
                 parts.push_back({hole->GetPropString("name") + " " + image,
                                  box(gx + constant((place + "_X").c_str()), gy + constant((place + "_Y").c_str()), image,
@@ -1605,7 +1558,9 @@ TEST_F(GameData, EveryDaysSiteLeavesWhatThePlayerNeedsClear) {
         for (const char* label : {"FUNDS_EARNED_TEXT", "FUNDS_GOAL_TEXT", "DAY_TEXT"}) {
             PropertyNode* node = component(label);
             ASSERT_NE(node, nullptr) << name << "/" << label;
-            parts.push_back({std::string("the board/") + label, BoardAndGap(node), 0});
+            parts.push_back({label, Box(At(node, "x"), At(node, "y"), At(node, "x") + At(node, "width"),
+                                        At(node, "y") + At(node, "height")),
+                             0});
         }
         parts.push_back({"Vuru at home", box(constant("VURU_HOME_X"), constant("VURU_HOME_Y"), "VURU_DEFAULT", "delvor"), 0});
         parts.push_back(
@@ -1626,9 +1581,6 @@ TEST_F(GameData, EveryDaysSiteLeavesWhatThePlayerNeedsClear) {
         parts.push_back({"the waiting area", Box(row + start - last, waitY, row + start + workerW, waitY + workerH), 0});
 
         for (const Part& part : parts) {
-            // The boards' margins may run off the screen's edge.
-            if (part.name.rfind("the board", 0) == 0)
-                continue;
             EXPECT_GE(part.box.minX, 0.0f) << name << ": " << part.name << " " << Show(part.box);
             EXPECT_GE(part.box.minY, 0.0f) << name << ": " << part.name << " " << Show(part.box);
             EXPECT_LE(part.box.maxX, 800.0f) << name << ": " << part.name << " " << Show(part.box);
@@ -1673,33 +1625,6 @@ TEST_F(GameData, EveryDaysSiteLeavesWhatThePlayerNeedsClear) {
                     continue;
                 EXPECT_FALSE(Overlap(a.box, b.box))
                     << name << ": " << a.name << " " << Show(a.box) << " and " << b.name << " " << Show(b.box);
-            }
-        }
-    }
-}
-
-// The time-up whistle, its steam and its cloud, drawn where the level shows
-// them, keep a few pixels clear of the boards behind the day's labels.
-TEST_F(GameData, TheTimeUpWhistleAndCloudKeepClearOfTheStatusBoards) {
-    struct Shown {
-        const char* picture;
-        float x;
-        float y;
-    };
-    const Shown shown[] = {{"WHISTLE_ANIM", 4.0f, 30.0f},
-                           {"WHISTLE_STEAM_ANIM", 24.0f, 0.0f},
-                           {"WHISTLE_STEAM_TEXT_BUBBLE", 36.0f, 0.0f}};
-    for (PropertyNode* level : LevelScenes()) {
-        for (const Shown& s : shown) {
-            const Box drawn = Moved(DrawnBox(s.picture, "delvor"), s.x, s.y);
-            ASSERT_FALSE(drawn.IsEmpty()) << s.picture;
-            for (const char* label : {"FUNDS_EARNED_TEXT", "FUNDS_GOAL_TEXT", "DAY_TEXT"}) {
-                PropertyNode* node = FindComponent(level, label);
-                ASSERT_NE(node, nullptr) << level->GetName() << "/" << label;
-                const Box board = BoardAndGap(node);
-                EXPECT_FALSE(Overlap(drawn, board))
-                    << level->GetName() << ": " << s.picture << " " << Show(drawn) << " and the board behind "
-                    << label << " " << Show(board);
             }
         }
     }

@@ -1,8 +1,8 @@
 // The generated pictures as the game loads them from data/, checked for
 // what a player would see as a fault in them: a puff cut off by its frame,
 // a dirty find hidden under its dirt, a trophy lost against its room, a
-// help page that does not show what it explains, one picture serving
-// several vignette pages.
+// help page that does not show what it explains, a balloon's tool unlike
+// the table's, one picture serving several vignette pages.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -239,7 +239,7 @@ TEST_F(DataPictures, EveryTrophyShowsItsWholeShapeInTheRoom) {
 
 // Each help page shows the game's own picture of what it explains, not
 // just a backdrop: the survey flag, a digger at work, a hungry digger's
-// sandwich, the sifter Vuru asks for.
+// sandwich, the sifter and the brush Vuru asks for.
 TEST_F(DataPictures, EveryHelpPageShowsWhatItExplains) {
     struct Page {
         const char* picture;
@@ -249,7 +249,8 @@ TEST_F(DataPictures, EveryHelpPageShowsWhatItExplains) {
     const Page pages[] = {{"HELP_SCREEN1", "HOLES_SURVEY", 1},
                           {"HELP_SCREEN2", "DIGGER_MALE1_DIG", 1},
                           {"HELP_SCREEN3", "REQ_SANDWICH", 0},
-                          {"HELP_SCREEN4", "REQ_SIFTER", 0}};
+                          {"HELP_SCREEN4", "REQ_SIFTER", 0},
+                          {"HELP_SCREEN4", "REQ_BRUSH", 0}};
     for (const Page& page : pages) {
         const Image* picture = Picture(page.picture, "help");
         const Image* sprite = Picture(page.sprite, "delvor");
@@ -259,6 +260,16 @@ TEST_F(DataPictures, EveryHelpPageShowsWhatItExplains) {
         EXPECT_GE(BestMatch(picture->GetFrame(), sprite->GetFrame(page.frame)), 0.8)
             << page.picture << " does not show " << page.sprite;
     }
+}
+
+// The brush Vuru asks for in her balloon is the brush of the tool table,
+// stroke for stroke: the player looks for the one on the other.
+TEST_F(DataPictures, TheBalloonsBrushIsTheTableBrush) {
+    const Image* asked = Picture("REQ_BRUSH", "delvor");
+    const Image* table = Picture("OBJ_BRUSH", "delvor");
+    if (!asked || !table)
+        return;
+    EXPECT_GE(BestMatch(asked->GetFrame(), table->GetFrame()), 0.95);
 }
 
 namespace {

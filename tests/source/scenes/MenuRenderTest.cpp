@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/app/Application.h"
@@ -32,9 +34,11 @@
 #include "engine/sound/SoundManager.h"
 #include "engine/sprite/AnimTree.h"
 #include "engine/sprite/Button.h"
+#include "engine/sprite/Dialog.h"
 #include "engine/sprite/GameTree.h"
 #include "engine/sprite/InputHandler.h"
 #include "engine/sprite/Label.h"
+#include "engine/sprite/LabelInput.h"
 #include "engine/sprite/Sprite.h"
 #include "source/dialogs/DialogDelvor.h"
 #include "source/dialogs/DialogHighScore.h"
@@ -186,11 +190,109 @@ TEST_F(MenuRender, ThePlayerNamesSitInTheMiddleOfTheirRows) {
     }
 }
 
+// Below the name rows the dialog's buttons keep clear of the rows and of
+// one another: none nearly touches another.
+TEST_F(MenuRender, ThePlayerDialogsButtonsStandApart) {
+    constexpr float kSpacing = 10.0f;
+    SceneSelection* menu = EnterMenu();
+    ASSERT_NE(menu, nullptr);
+    Open(menu, "DIALOG_PLAYERSELECT");
+    auto* dialog = DynamicCast<DialogPlayerSelect>(menu->GetDialog("DIALOG_PLAYERSELECT"));
+    ASSERT_NE(dialog, nullptr);
+    std::vector<std::pair<std::string, Region_t<float>>> boxes;
+    for (const char* name : {"BUTTON_ADD", "BUTTON_REMOVE", "BUTTON_OK"}) {
+        GameNode* button = dialog->GetComponent(name);
+        ASSERT_NE(button, nullptr) << name;
+        boxes.emplace_back(name, button->CalculateBoundingBox(false, true, nullptr));
+    }
+    const size_t buttons = boxes.size();
+    for (int row = 0; row < DialogPlayerSelect::ROW_COUNT; ++row)
+        boxes.emplace_back("row " + std::to_string(row + 1),
+                           dialog->GetRowButton(row)->CalculateBoundingBox(false, true, nullptr));
+    for (size_t a = 0; a < buttons; ++a) {
+        for (size_t b = a + 1; b < boxes.size(); ++b) {
+            const Region_t<float>& one = boxes[a].second;
+            const Region_t<float>& other = boxes[b].second;
+            const float gap = std::max(std::max(other.minX - one.maxX, one.minX - other.maxX),
+                                       std::max(other.minY - one.maxY, one.minY - other.maxY));
+            EXPECT_GE(gap, kSpacing) << boxes[a].first << " and " << boxes[b].first;
+        }
+    }
+}
+
 TEST_F(MenuRender, TheNameInput) {
     SceneSelection* menu = EnterMenu();
     ASSERT_NE(menu, nullptr);
     Open(menu, "DIALOG_NEWPLAYER");
+    // The caret held in its shown phase, whatever time the frames took.
+    auto* input = DynamicCast<LabelInput>(menu->GetDialog("DIALOG_NEWPLAYER")->GetComponent("INPUT_NAME"));
+    ASSERT_NE(input, nullptr);
+    input->SetBlinkDuration(1 << 30, 1);
+    input->SetFocus(true);
+    Frame();
     Compare("dialog_newplayer.png");
+}
+
+// The name field shows its text in the middle of its row's height and,
+// while it takes the keys, a caret just after the text over its whole
+// height. Each is found as what changes when it alone is hidden.
+TEST_F(MenuRender, TheNameFieldCentresItsTextWithACaretAfterIt) {
+    SceneSelection* menu = EnterMenu();
+    ASSERT_NE(menu, nullptr);
+    Open(menu, "DIALOG_NEWPLAYER");
+    Dialog* dialog = menu->GetDialog("DIALOG_NEWPLAYER");
+    ASSERT_NE(dialog, nullptr);
+    auto* input = DynamicCast<LabelInput>(dialog->GetComponent("INPUT_NAME"));
+    GameNode* row = dialog->GetComponent("NAME_FIELD");
+    ASSERT_NE(input, nullptr);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(input->GetLabel(), nullptr);
+    input->ChangeInputText("Cat", true);
+    input->SetBlinkDuration(1 << 30, 1);
+    input->SetFocus(true);
+    Frame();
+    const std::vector<uint32_t> shown = reference_image::ReadBack(kWidth, kHeight);
+    input->GetLabel()->SetVisible(false);
+    Frame();
+    const std::vector<uint32_t> caretOnly = reference_image::ReadBack(kWidth, kHeight);
+    input->SetFocus(false);
+    Frame();
+    const std::vector<uint32_t> neither = reference_image::ReadBack(kWidth, kHeight);
+
+    const Region_t<float> field = row->CalculateBoundingBox(false, true, nullptr);
+    struct Box {
+        int left = kWidth, top = kHeight, right = -1, bottom = -1;
+    };
+    auto changed = [&](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+        Box box;
+        for (int y = static_cast<int>(field.minY); y < static_cast<int>(field.maxY); ++y) {
+            for (int x = static_cast<int>(field.minX); x < static_cast<int>(field.maxX); ++x) {
+                const size_t i = static_cast<size_t>(y) * kWidth + static_cast<size_t>(x);
+                if (reference_image::Distance(a[i], b[i]) <= 24)
+                    continue;
+                box.left = std::min(box.left, x);
+                box.right = std::max(box.right, x);
+                box.top = std::min(box.top, y);
+                box.bottom = std::max(box.bottom, y);
+            }
+        }
+        return box;
+    };
+    const Box text = changed(shown, caretOnly);
+    const Box caret = changed(caretOnly, neither);
+    ASSERT_GE(text.right, 0) << "the name does not show";
+    const float rowMiddle = (field.minY + field.maxY) / 2.0f;
+    const float textMiddle = static_cast<float>(text.top + text.bottom + 1) / 2.0f;
+    EXPECT_NEAR(textMiddle, rowMiddle, 1.5f) << "the name's letters run from y " << text.top << " to " << text.bottom
+                                             << " in a row from " << field.minY << " to " << field.maxY;
+    ASSERT_GE(caret.right, 0) << "no caret shows";
+    EXPECT_LE(caret.top, text.top);
+    EXPECT_GE(caret.bottom, text.bottom);
+    EXPECT_GE(static_cast<float>(caret.top), field.minY + 2.0f);
+    EXPECT_LE(static_cast<float>(caret.bottom), field.maxY - 3.0f);
+    EXPECT_GT(caret.left, text.right) << "the caret stands in the name";
+    EXPECT_LE(caret.left, text.right + 4) << "the caret stands away from the name";
+    EXPECT_LE(caret.right - caret.left, 3);
 }
 
 TEST_F(MenuRender, TheHighScores) {

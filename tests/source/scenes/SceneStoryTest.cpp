@@ -12,6 +12,7 @@
 #include "source/main/DelvorPlayer.h"
 #include "source/scenes/ModifierTypeText.h"
 #include "source/scenes/StoryPage.h"
+#include "tests/engine/sprite/FakeFont.h"
 #include "tests/source/GameTestSupport.h"
 #include "tests/source/scenes/FrontSceneSupport.h"
 
@@ -116,6 +117,46 @@ TEST(TypeText, TypesOneWholeCharacterALetterTime) {
     EXPECT_EQ(label->GetText(), "a");
     slow->Tick(0);
     EXPECT_EQ(label->GetText(), "ab");
+}
+
+// A typing text's lines break from its first letter where the whole text's
+// will, and stand where they will: a coming word does not first show at the
+// end of a line and then jump to the next, nor a centred line move sideways.
+TEST(TypeText, EveryLineBreaksAndStandsAsTheWholeTextsFromTheFirstLetter) {
+    gametest::GameWorld world("<Integer id=\"TIME_TYPING_RATE_PER_LETTER_VIGNETTE\" value=\"10\"/>");
+    SmartPtr<SpriteTestSupport::FakeFont> font(new SpriteTestSupport::FakeFont);
+    SmartPtr<Label> label(new Label(font.Get(), 0.0f, 0.0f, 75.0f, 20.0f, TEXTWRAP_WORDWRAP));
+    label->SetAlignH(ALIGNH_CENTER);
+    const std::string whole = "one two three four";
+    label->SetText(whole);
+    label->Update();
+    const ZQVector<FontLine> lines = label->GetDrawSettings().GetLines();
+    ASSERT_EQ(lines.size(), 3);  // "one two", "three", "four"
+    const float width = label->GetWidth();
+    const float height = label->GetHeight();
+
+    SmartPtr<ModifierTypeText> typing(new ModifierTypeText(label.Get(), true));
+    for (int tick = 0; tick < 100 && !typing->IsDone(); ++tick) {
+        typing->Tick(10);
+        label->Update();
+        SCOPED_TRACE("\"" + std::string(label->GetText()) + "\"");
+        EXPECT_EQ(label->GetWidth(), width);
+        EXPECT_EQ(label->GetHeight(), height);
+        const ZQVector<FontLine>& shown = label->GetDrawSettings().GetLines();
+        ASSERT_EQ(shown.size(), lines.size());
+        for (int k = 0; k < shown.size(); ++k) {
+            const std::string part = shown[k].GetText();
+            EXPECT_EQ(std::string(lines[k].GetText()).compare(0, part.size(), part), 0) << part;
+            EXPECT_EQ(shown[k].GetPosition().x, lines[k].GetPosition().x) << part;
+            EXPECT_EQ(shown[k].GetPosition().y, lines[k].GetPosition().y) << part;
+        }
+    }
+    EXPECT_TRUE(typing->IsDone());
+    EXPECT_EQ(label->GetText(), whole);
+    const ZQVector<FontLine>& last = label->GetDrawSettings().GetLines();
+    ASSERT_EQ(last.size(), lines.size());
+    for (int k = 0; k < last.size(); ++k)
+        EXPECT_TRUE(last[k] == lines[k]) << k;
 }
 
 // ---- a vignette's pages, its way on and its god rays
