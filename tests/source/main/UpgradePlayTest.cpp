@@ -284,9 +284,9 @@ TEST_F(UpgradePlay, AnHourglassPressedAsTheTimeRunsOutAddsItsTimeAndTryAgainShow
     // Lost: Try Again leads through the map to the same day, afresh.
     ASSERT_GE(play([&] { return game.CurrentScene() != level; }, 20000), 0);
     EXPECT_FALSE(level->ExceededGoal());
-    ASSERT_GE(game.StepUntil([&] { return game.CurrentSceneName() == "LEVEL1_3" && game.CurrentScene() != level; },
-                             3000),
-              0);
+    // The day was left already: the next scene of its name is the new day
+    // (which may well stand where the old one stood in memory).
+    ASSERT_GE(game.StepUntil([&] { return game.CurrentSceneName() == "LEVEL1_3"; }, 3000), 0);
     level = DynamicCast<SceneGame>(game.CurrentScene());
     ASSERT_NE(level, nullptr);
     player = std::make_unique<gametest::ScriptedPlayer>(game, level);
