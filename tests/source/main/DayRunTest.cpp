@@ -24,6 +24,7 @@
 #include "source/scenes/SceneGame.h"
 #include "tests/engine/io/SaveFolder.h"
 #include "tests/source/AppHarness.h"
+#include "tests/source/DayEntry.h"
 #include "tests/source/game/HoleMarks.h"
 #include "tests/source/game/VillainDay.h"
 #include "tests/source/GameTestSupport.h"
@@ -33,20 +34,6 @@ using gametest::AppHarness;
 using gametest::ScriptedPlayer;
 
 namespace {
-
-constexpr int START_FRAMES = 20000;
-
-SceneGame* EnterFirstDay(AppHarness& game) {
-    if (!game.Started() || !game.StepUntilLoaded(START_FRAMES))
-        return nullptr;
-    if (game.StepUntilScene("SCENE_SELECTION", START_FRAMES) < 0)
-        return nullptr;
-    gametest::SeenEveryTutorial(
-            ZQ2::DynamicCast<DelvorPlayer>(ZQ2::PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Ann"))));
-    auto* level = ZQ2::DynamicCast<SceneGame>(ZQ2::SceneManager::g_Instance->CreateScene("LEVEL1_1"));
-    DelvorMain::StartScene("LEVEL1_1");
-    return level;
-}
 
 class DayRun : public ::testing::Test {
 protected:
@@ -105,7 +92,7 @@ struct EndStageWatch {
 // This seed is one on which the whole site's work takes place.
 TEST_F(DayRun, TheScriptedPlayerWinsTheFirstDay) {
     AppHarness game(3);
-    SceneGame* level = EnterFirstDay(game);
+    SceneGame* level = gametest::EnterFirstDay(game);
     ASSERT_NE(level, nullptr);
     ScriptedPlayer player(game, level);
     bool toolWork = false;
@@ -151,9 +138,7 @@ TEST_F(DayRun, TheScriptedPlayerWinsTheFirstDay) {
 // later country would have him: he comes out to steal artifacts and to
 // hypnotise, the scripted player bonks him and cures with medicine.
 SceneGame* EnterVillainDay(AppHarness& game) {
-    if (!game.Started() || !game.StepUntilLoaded(START_FRAMES))
-        return nullptr;
-    if (game.StepUntilScene("SCENE_SELECTION", START_FRAMES) < 0)
+    if (!gametest::ReachSelection(game))
         return nullptr;
     const villainday::Levers levers = {
         {"vuvivedod_chance_steal_item", 0},   {"vuvivedod_chance_steal_artifact", 3},
@@ -163,11 +148,7 @@ SceneGame* EnterVillainDay(AppHarness& game) {
     };
     if (!villainday::SwitchOn("LEVEL1_1", levers))
         return nullptr;
-    gametest::SeenEveryTutorial(
-            ZQ2::DynamicCast<DelvorPlayer>(ZQ2::PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Ann"))));
-    auto* level = ZQ2::DynamicCast<SceneGame>(ZQ2::SceneManager::g_Instance->CreateScene("LEVEL1_1"));
-    DelvorMain::StartScene("LEVEL1_1");
-    return level;
+    return gametest::EnterDayKnowingTheGame("LEVEL1_1");
 }
 
 TEST_F(DayRun, TheScriptedPlayerBonksTheVillainAndStillWins) {
@@ -200,7 +181,7 @@ class DayRunSeeds : public DayRun, public ::testing::WithParamInterface<unsigned
 
 TEST_P(DayRunSeeds, TheDayEndsWithoutAStall) {
     AppHarness game(GetParam());
-    SceneGame* level = EnterFirstDay(game);
+    SceneGame* level = gametest::EnterFirstDay(game);
     ASSERT_NE(level, nullptr);
     ScriptedPlayer player(game, level);
     EndStageWatch endStage(level);

@@ -94,6 +94,18 @@ protected:
         return question;
     }
 
+    // The first day running for a player who was asked about the lessons
+    // before and said no; null when a step of the way did not come.
+    SceneGame* RunFirstDayWithoutLessons(AppHarness& game) {
+        SceneGame* level = EnterFirstDay(game);
+        if (!level)
+            return nullptr;
+        DelvorPlayer::GetCurrent()->SetShownTutorialQuestion(true);
+        if (!CloseStartDialog(game, level) || game.StepUntil([&] { return level->IsGameRunning(); }, 600) < 0)
+            return nullptr;
+        return level;
+    }
+
     // The first day entered and its question answered "Yes"; null when a
     // step of the way did not come.
     SceneGame* StartLessons(AppHarness& game) {
@@ -686,11 +698,8 @@ TEST_F(TutorialPlay, NoIsRememberedAcrossARestartAndOnlyForThatPlayer) {
 // not shown to the same player twice.
 TEST_F(TutorialPlay, EachContextLessonHoldsTheSiteUntilClickedAndComesOnce) {
     AppHarness game(1234);
-    SceneGame* level = EnterFirstDay(game);
+    SceneGame* level = RunFirstDayWithoutLessons(game);
     ASSERT_NE(level, nullptr);
-    DelvorPlayer::GetCurrent()->SetShownTutorialQuestion(true);
-    ASSERT_TRUE(CloseStartDialog(game, level));
-    ASSERT_GE(game.StepUntil([&] { return level->IsGameRunning(); }, 600), 0);
     Site site(game, level);
     for (int t = Tutorial::INTRO_COUNT + 1; t < Tutorial::COUNT; ++t) {
         SCOPED_TRACE(t);
@@ -736,11 +745,8 @@ TEST_F(TutorialPlay, EachContextLessonHoldsTheSiteUntilClickedAndComesOnce) {
 // runs again and she throws the item away.
 TEST_F(TutorialPlay, TheBinNoteTakesTheClickOnTheBin) {
     AppHarness game(1234);
-    SceneGame* level = EnterFirstDay(game);
+    SceneGame* level = RunFirstDayWithoutLessons(game);
     ASSERT_NE(level, nullptr);
-    DelvorPlayer::GetCurrent()->SetShownTutorialQuestion(true);
-    ASSERT_TRUE(CloseStartDialog(game, level));
-    ASSERT_GE(game.StepUntil([&] { return level->IsGameRunning(); }, 600), 0);
     Site site(game, level);
     ClickObject* sifter = site.Item("ITEM_SIFTER");
     ClickObject* bin = site.Item("ITEM_BIN_COOKIE");
@@ -773,11 +779,8 @@ TEST_F(TutorialPlay, TheBinNoteTakesTheClickOnTheBin) {
 // not count; a note whose click was taken goes at once.
 TEST_F(TutorialPlay, ANoteTheSiteIsDoneWithStaysUntilRead) {
     AppHarness game(1234);
-    SceneGame* level = EnterFirstDay(game);
+    SceneGame* level = RunFirstDayWithoutLessons(game);
     ASSERT_NE(level, nullptr);
-    DelvorPlayer::GetCurrent()->SetShownTutorialQuestion(true);
-    ASSERT_TRUE(CloseStartDialog(game, level));
-    ASSERT_GE(game.StepUntil([&] { return level->IsGameRunning(); }, 600), 0);
     Site site(game, level);
 
     // "A fed digger digs on...", whose find came before it was read.

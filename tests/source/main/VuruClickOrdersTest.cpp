@@ -20,6 +20,7 @@
 #include "source/scenes/SceneGame.h"
 #include "tests/engine/io/SaveFolder.h"
 #include "tests/source/AppHarness.h"
+#include "tests/source/DayEntry.h"
 #include "tests/source/GameTestSupport.h"
 #include "tests/source/ScriptedPlayer.h"
 
@@ -27,7 +28,6 @@ using gametest::AppHarness;
 
 namespace {
 
-constexpr int START_FRAMES = 20000;
 constexpr int MS = AppHarness::FRAME_MS;
 // The longest pause drawn before a click: longer than the carrier's errand
 // and the tool's work together, so that a click may come before, during or
@@ -40,17 +40,6 @@ constexpr int MAX_WAIT_MS = 20000;
 // After the whistle the day ends well within this.
 constexpr int WIND_DOWN_MS = 120000;
 
-SceneGame* EnterFirstDay(AppHarness& game) {
-    if (!game.Started() || !game.StepUntilLoaded(START_FRAMES))
-        return nullptr;
-    if (game.StepUntilScene("SCENE_SELECTION", START_FRAMES) < 0)
-        return nullptr;
-    gametest::SeenEveryTutorial(
-        ZQ2::DynamicCast<DelvorPlayer>(ZQ2::PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Ann"))));
-    auto* level = ZQ2::DynamicCast<SceneGame>(ZQ2::SceneManager::g_Instance->CreateScene("LEVEL1_1"));
-    DelvorMain::StartScene("LEVEL1_1");
-    return level;
-}
 
 // The hole dug down to its first find, nobody at it.
 void ToFind(DelvorHole* hole) {
@@ -141,7 +130,7 @@ protected:
 
 private:
     bool Begin(AppHarness& game, Site& site) {
-        site.level = EnterFirstDay(game);
+        site.level = gametest::EnterFirstDay(game);
         SceneGame* level = site.level;
         const auto opened = [&] { return level->GetGameState() == SceneGame::STATE_START_DIALOG; };
         if (!level || game.StepUntil(opened, 3000) < 0) {
