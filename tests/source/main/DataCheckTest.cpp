@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -247,6 +250,26 @@ protected:
         return typed;
     }
 
+    // The box of a picture's opaque pixels over all its frames, from (0, 0) of
+    // a frame; empty (max below min) for a picture that shows nothing.
+    static Region_t<float> DrawnBox(const std::string& name, const std::string& section) {
+        Region_t<float> drawn = Region_t<float>::Empty();
+        auto* resource = LoadedAs<ResourceImage>(name, section, "a picture's drawn box");
+        Image* image = resource ? resource->GetImage() : nullptr;
+        for (int f = 0; image && f < image->GetFrameCount(); ++f) {
+            const ImageFrame* frame = image->GetFrame(f);
+            for (int y = 0; frame && frame->GetPixelData<uint32_t>(0, 0) && y < frame->GetHeight(); ++y) {
+                for (int x = 0; x < frame->GetWidth(); ++x) {
+                    if (*frame->GetPixelData<uint32_t>(x, y) >> 24 == 0)
+                        continue;
+                    drawn.AddPoint(static_cast<float>(x), static_cast<float>(y));
+                    drawn.AddPoint(static_cast<float>(x + 1), static_cast<float>(y + 1));
+                }
+            }
+        }
+        return drawn;
+    }
+
     // Where a framed dialog's button stands in the dialog: its first
     // frame's box at its data position (centred on x for the top anchor).
     // Empty when its picture does not load.
@@ -375,6 +398,69 @@ TEST_F(GameData, EveryVignetteAndTheSceneItLeadsToAreThere) {
     ASSERT_TRUE(scenes->HasProperty("STORY7_1A"));
     EXPECT_EQ(SceneStory::GetStoryIDFromName("STORY7_1A"), 13);
     EXPECT_TRUE(scenes->HasProperty(scenes->GetNode("STORY7_1A")->GetPropString("next_scene")));
+}
+
+// The vignette the whole ancient map leads to counts as Atlantis's opening,
+// which is then never shown: it tells that opening itself, each page with
+// its text and its very picture.
+TEST_F(GameData, TheVignetteAfterTheWholeMapTellsAtlantissOpening) {
+    // Every picture's file, by section and name.
+    std::map<std::pair<std::string, std::string>, std::string> files;
+    for (const std::string& file : ResourceManager::g_Instance->GetFiles()) {
+        SmartPtr<PropertyStore> store = LoadStore(file);
+        ASSERT_TRUE(store) << file;
+        for (const SmartPtr<AbstractProperty>& section : *store->GetVector("Sections")) {
+            for (const SmartPtr<AbstractProperty>& entry : *section->ToNode()) {
+                PropertyNode* node = entry->ToNode();
+                if (node && node->GetTypeName() == "Image")
+                    files[{section->ToNode()->GetPropString("name"), node->GetName()}] = node->GetPropString("file");
+            }
+        }
+    }
+    struct Page {
+        std::string text;
+        std::string picture;  // the bytes of its file
+    };
+    auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    auto pages = [&](const std::string& story) {
+        std::vector<Page> found;
+        PropertyNode* scene = DataManager::g_Instance->GetScenes()->GetNode(story);
+        if (!scene)
+            return found;
+        for (const SmartPtr<AbstractProperty>& component : *scene->GetVector("scenecomponents")) {
+            PropertyNode* page = component->ToNode();
+            if (!page || page->GetTypeName() != "StoryPage")
+                continue;
+            Page told;
+            for (const SmartPtr<AbstractProperty>& child : *page->GetVector("children")) {
+                PropertyNode* piece = child->ToNode();
+                if (piece->GetPropString("name") == "TEXT")
+                    told.text = BasicProperties::GetString(piece->GetPropString("textid"));
+                if (piece->GetPropString("name") != "PICTURE")
+                    continue;
+                const auto file = files.find({piece->GetPropString("section"), piece->GetPropString("image")});
+                EXPECT_NE(file, files.end()) << story << ": " << piece->GetPropString("image");
+                if (file != files.end())
+                    told.picture = bytes(file->second);
+            }
+            found.push_back(told);
+        }
+        return found;
+    };
+    const std::vector<Page> opening = pages("STORY7_1");
+    const std::vector<Page> afterMap = pages("STORY7_1A");
+    ASSERT_FALSE(opening.empty());
+    for (size_t n = 0; n < opening.size(); ++n) {
+        EXPECT_FALSE(opening[n].picture.empty()) << "page " << n + 1;
+        const auto told = std::find_if(afterMap.begin(), afterMap.end(), [&](const Page& page) {
+            return page.text == opening[n].text && page.picture == opening[n].picture;
+        });
+        EXPECT_NE(told, afterMap.end()) << "STORY7_1A does not tell page " << n + 1 << " of Atlantis's opening: "
+                                        << opening[n].text;
+    }
 }
 
 // Each counted trophy needs more artifacts than the one before, so that the
@@ -1057,6 +1143,80 @@ TEST_F(GameData, WhatDovidiCarriesIsDrawnInHerHands) {
     }
 }
 
+// A picture sheet splits into whole frames: a sheet whose width (or height)
+// its column (or row) count does not divide is cut into frames that each
+// miss part of the picture, as an 18-pixel mark read as four columns shows a
+// 4-pixel sliver.
+TEST_F(GameData, EveryPictureSheetSplitsIntoWholeFrames) {
+    auto pngSize = [](const std::string& file, int& width, int& height) {
+        std::ifstream in(file, std::ios::binary);
+        unsigned char header[24] = {};
+        if (!in.read(reinterpret_cast<char*>(header), sizeof header))
+            return false;
+        auto be32 = [&](int at) {
+            return static_cast<int>(static_cast<unsigned>(header[at]) << 24 | header[at + 1] << 16 |
+                                    header[at + 2] << 8 | header[at + 3]);
+        };
+        width = be32(16);
+        height = be32(20);
+        return true;
+    };
+    SmartPtr<PropertyStore> lists = LoadStore("properties/resources.xml");
+    int sheets = 0;
+    for (const SmartPtr<AbstractProperty>& section : *lists->GetVector("Sections")) {
+        for (const SmartPtr<AbstractProperty>& entry : *section->ToNode()) {
+            PropertyNode* image = entry->GetType() == PROPERTY_NODE ? entry->ToNode() : nullptr;
+            if (!image || image->GetTypeName() != "Image")
+                continue;
+            const int columns = image->HasProperty("columncount") ? image->GetValue("columncount")->ToInt() : 1;
+            const int rows = image->HasProperty("rowcount") ? image->GetValue("rowcount")->ToInt() : 1;
+            const std::string file = image->GetPropString("file");
+            if ((columns <= 1 && rows <= 1) || file.size() < 4 || file.compare(file.size() - 4, 4, ".png") != 0)
+                continue;
+            int width = 0;
+            int height = 0;
+            ASSERT_TRUE(pngSize(file, width, height)) << file;
+            ++sheets;
+            EXPECT_EQ(width % columns, 0) << image->GetName() << ": " << width << " pixels in " << columns << " columns";
+            EXPECT_EQ(height % rows, 0) << image->GetName() << ": " << height << " pixels in " << rows << " rows";
+        }
+    }
+    EXPECT_GT(sheets, 0);
+}
+
+// A figure's shadow is one picture that lies under the figure's whole
+// width: a shadow cut into frames shows only its first slice, a small
+// grey wedge beside the feet.
+TEST_F(GameData, EveryFiguresShadowLiesUnderItsWholeWidth) {
+    auto frame = [](const char* name, int& frames) {
+        ResourceImage* resource = LoadedAs<ResourceImage>(name, "delvor", "a figure and its shadow");
+        Image* image = resource ? resource->GetImage() : nullptr;
+        frames = image ? image->GetFrameCount() : 0;
+        return image ? image->GetFrame() : nullptr;
+    };
+    struct Figure {
+        const char* picture;
+        const char* shadow;
+    };
+    const Figure figures[] = {{"VURU_DEFAULT", "SHADOW_VURU"},
+                              {"DOVIDI_DEFAULT", "SHADOW_VURU"},
+                              {"DIGGER_MALE1_WAIT", "SHADOW_DIGGER"},
+                              {"PICKER1_WAIT", "SHADOW_DIGGER"},
+                              {"PICKER1_WAIT", "SHADOW_PICKER"}};
+    for (const Figure& figure : figures) {
+        SCOPED_TRACE(std::string(figure.picture) + " over " + figure.shadow);
+        int figureFrames = 0;
+        int shadowFrames = 0;
+        const ImageFrame* body = frame(figure.picture, figureFrames);
+        const ImageFrame* shadow = frame(figure.shadow, shadowFrames);
+        ASSERT_NE(body, nullptr);
+        ASSERT_NE(shadow, nullptr);
+        EXPECT_EQ(shadowFrames, 1);
+        EXPECT_GE(shadow->GetWidth() * 4, body->GetWidth() * 3);
+        EXPECT_LE(shadow->GetWidth(), body->GetWidth() * 3 / 2);
+    }
+}
+
 // The tuning rules the level scene leaves to its data: every random range
 // holds a value, every divisor is non-zero, and the artifacts add up.
 TEST_F(GameData, EveryLevelsTuningKeepsItsRules) {
@@ -1213,6 +1373,32 @@ bool Overlap(const Box& a, const Box& b) {
 std::string Show(const Box& b) {
     return "(" + std::to_string(static_cast<int>(b.minX)) + "," + std::to_string(static_cast<int>(b.minY)) + ")-(" +
            std::to_string(static_cast<int>(b.maxX)) + "," + std::to_string(static_cast<int>(b.maxY)) + ")";
+}
+
+Box Joined(Box a, const Box& b) {
+    a.AddPoint(b.minX, b.minY);
+    a.AddPoint(b.maxX, b.maxY);
+    return a;
+}
+
+Box Moved(const Box& b, float x, float y) { return Box(b.minX + x, b.minY + y, b.maxX + x, b.maxY + y); }
+
+Box Grown(const Box& b, float across, float down) {
+    return Box(b.minX - across, b.minY - down, b.maxX + across, b.maxY + down);
+}
+
+// What keeps clear of the boards the backdrop paints behind the day's
+// labels (the boards reach this far around the labels, as
+// tools/data/campaign.py paints them), and of each other where it says so.
+constexpr float kBoardAcross = 12.0f;
+constexpr float kBoardDown = 6.0f;
+constexpr float kClearGap = 4.0f;
+
+// The board behind a status label, and a clear gap around it.
+Box BoardAndGap(PropertyNode* label) {
+    const Box box(At(label, "x"), At(label, "y"), At(label, "x") + At(label, "width"),
+                  At(label, "y") + At(label, "height"));
+    return Grown(box, kBoardAcross + kClearGap, kBoardDown + kClearGap);
 }
 
 // A named box of the site that must stay clear of the others.
@@ -1385,7 +1571,8 @@ TEST_F(GameData, EveryDayOfTheCampaignIsPlayableAndHarderThanTheLast) {
 }
 
 // The note that opens a day explains what comes new that day: the day holds
-// what its note names, and no day before it already did.
+// what its note names, and no day before it already did. A note that names
+// what the shop sells speaks to a player who did not buy it as well.
 TEST_F(GameData, EachDaysNoteNamesWhatTheDayBringsFirst) {
     SmartPtr<PropertyStore> store = LoadStore(Command("upgrades")->GetPropString("file"));
     ASSERT_TRUE(store);
@@ -1429,9 +1616,13 @@ TEST_F(GameData, EachDaysNoteNamesWhatTheDayBringsFirst) {
     struct Novelty {
         const char* word;  // as the note names it, in lower case
         std::function<bool(int, int, PropertyNode*)> holds;
+        // Only a player who bought it has it: the note speaks to the others too.
+        bool sold = false;
     };
-    const std::vector<Novelty> novelties = {
-        {"hourglass", offersHourglass}, {"spray bottle", sprayBottle}, {"picker", pickers}, {"rock", rocks}};
+    const std::vector<Novelty> novelties = {{"hourglass", offersHourglass, true},
+                                            {"spray bottle", sprayBottle},
+                                            {"picker", pickers},
+                                            {"rock", rocks}};
 
     std::vector<std::pair<int, int>> days;  // the campaign's days so far
     std::set<std::string> named;
@@ -1447,6 +1638,11 @@ TEST_F(GameData, EachDaysNoteNamesWhatTheDayBringsFirst) {
                 if (note.find(novelty.word) == std::string::npos)
                     continue;
                 named.insert(novelty.word);
+                if (novelty.sold) {
+                    EXPECT_NE(note.find("if you bought"), std::string::npos)
+                        << "the note of " << LevelName(country, day) << " sends every player to the " << novelty.word
+                        << ", also one who did not buy it";
+                }
                 for (const auto& [c, d] : days) {
                     PropertyNode* level = DataManager::g_Instance->GetScenes()->GetNode(LevelName(c, d));
                     ASSERT_NE(level, nullptr) << LevelName(c, d);
@@ -1467,9 +1663,11 @@ TEST_F(GameData, EachDaysNoteNamesWhatTheDayBringsFirst) {
 // On every day's site nothing the player must see or click lies under
 // anything else: each usable hole's ground, tiles, meter and every balloon
 // it can show keep clear of the other holes' and of the tables with their
-// items and makers, the clock, the bin, the labels and the menu, Vuru's and
-// the carrier's places, and the waiting area; within a hole the meter keeps
-// clear of the tiles and the balloons of the meter; all of it on screen.
+// items and makers, the clock, the bin, the menu, Vuru's and the carrier's
+// places, and the waiting area, and a few pixels clear of the boards behind
+// the day's labels; within a hole the meter, with its arrow at the most it
+// swells, keeps a few pixels clear of the stones drawn along the hole's edge
+// and clear of the balloons; all of it on screen.
 TEST_F(GameData, EveryDaysSiteLeavesWhatThePlayerNeedsClear) {
     auto size = [](const std::string& image, const std::string& section) {
         auto* resource = LoadedAs<ResourceImage>(image, section, "site part");
@@ -1515,11 +1713,21 @@ TEST_F(GameData, EveryDaysSiteLeavesWhatThePlayerNeedsClear) {
             const float gx = x + constant("HOLE_BACK_DELTA_X");
             const float gy = y + constant("HOLE_BACK_DELTA_Y");
             parts.push_back({hole->GetPropString("name") + " ground", Box(gx, gy, gx + groundW, gy + groundH), number});
-            parts.push_back({hole->GetPropString("name") + " tiles", box(gx, gy, std::string("HOLES_") + upper + "_TILE1", section),
+            Box stones = DrawnBox(std::string("HOLES_") + upper + "_TILE1", section);
+            for (const char* other : {"_TILE2", "_TILE3"})
+                stones = Joined(stones, DrawnBox(std::string("HOLES_") + upper + other, section));
+            parts.push_back({hole->GetPropString("name") + " tiles", Grown(Moved(stones, gx, gy), kClearGap, 0.0f),
                              number});
-            parts.push_back({hole->GetPropString("name") + " meter",
-                             box(gx + constant("HOLE_METER_X"), gy + constant("HOLE_METER_Y"), "METER_BACKGROUND", "delvor"),
-                             number});
+            // The arrow beside the gauge swells to twice its size, around
+            // its middle, at every depth.
+            const float mx = gx + constant("HOLE_METER_X");
+            const float my = gy + constant("HOLE_METER_Y");
+            const auto [arrowW, arrowH] = size("METER_ARROW", "delvor");
+            const float ax = mx + constant("METER_ARROW_ORIGIN_X");
+            const float ay = my + constant("METER_ARROW_ORIGIN_Y");
+            Box meter = box(mx, my, "METER_BACKGROUND", "delvor");
+            meter = Joined(meter, Box(ax - arrowW, ay - arrowH, ax + arrowW, ay + arrowH + constant("METER_DIRT_HEIGHT")));
+            parts.push_back({hole->GetPropString("name") + " meter", meter, number});
             for (const auto& [place, image] : balloons)
                 parts.push_back({hole->GetPropString("name") + " " + image,
                                  box(gx + constant((place + "_X").c_str()), gy + constant((place + "_Y").c_str()), image,
@@ -1558,9 +1766,7 @@ TEST_F(GameData, EveryDaysSiteLeavesWhatThePlayerNeedsClear) {
         for (const char* label : {"FUNDS_EARNED_TEXT", "FUNDS_GOAL_TEXT", "DAY_TEXT"}) {
             PropertyNode* node = component(label);
             ASSERT_NE(node, nullptr) << name << "/" << label;
-            parts.push_back({label, Box(At(node, "x"), At(node, "y"), At(node, "x") + At(node, "width"),
-                                        At(node, "y") + At(node, "height")),
-                             0});
+            parts.push_back({std::string("the board/") + label, BoardAndGap(node), 0});
         }
         parts.push_back({"Vuru at home", box(constant("VURU_HOME_X"), constant("VURU_HOME_Y"), "VURU_DEFAULT", "delvor"), 0});
         parts.push_back(
@@ -1581,6 +1787,9 @@ TEST_F(GameData, EveryDaysSiteLeavesWhatThePlayerNeedsClear) {
         parts.push_back({"the waiting area", Box(row + start - last, waitY, row + start + workerW, waitY + workerH), 0});
 
         for (const Part& part : parts) {
+            // The boards' margins may run off the screen's edge.
+            if (part.name.rfind("the board", 0) == 0)
+                continue;
             EXPECT_GE(part.box.minX, 0.0f) << name << ": " << part.name << " " << Show(part.box);
             EXPECT_GE(part.box.minY, 0.0f) << name << ": " << part.name << " " << Show(part.box);
             EXPECT_LE(part.box.maxX, 800.0f) << name << ": " << part.name << " " << Show(part.box);
@@ -1625,6 +1834,33 @@ TEST_F(GameData, EveryDaysSiteLeavesWhatThePlayerNeedsClear) {
                     continue;
                 EXPECT_FALSE(Overlap(a.box, b.box))
                     << name << ": " << a.name << " " << Show(a.box) << " and " << b.name << " " << Show(b.box);
+            }
+        }
+    }
+}
+
+// The time-up whistle, its steam and its cloud, drawn where the level shows
+// them, keep a few pixels clear of the boards behind the day's labels.
+TEST_F(GameData, TheTimeUpWhistleAndCloudKeepClearOfTheStatusBoards) {
+    struct Shown {
+        const char* picture;
+        float x;
+        float y;
+    };
+    const Shown shown[] = {{"WHISTLE_ANIM", 4.0f, 30.0f},
+                           {"WHISTLE_STEAM_ANIM", 24.0f, 0.0f},
+                           {"WHISTLE_STEAM_TEXT_BUBBLE", 36.0f, 0.0f}};
+    for (PropertyNode* level : LevelScenes()) {
+        for (const Shown& s : shown) {
+            const Box drawn = Moved(DrawnBox(s.picture, "delvor"), s.x, s.y);
+            ASSERT_FALSE(drawn.IsEmpty()) << s.picture;
+            for (const char* label : {"FUNDS_EARNED_TEXT", "FUNDS_GOAL_TEXT", "DAY_TEXT"}) {
+                PropertyNode* node = FindComponent(level, label);
+                ASSERT_NE(node, nullptr) << level->GetName() << "/" << label;
+                const Box board = BoardAndGap(node);
+                EXPECT_FALSE(Overlap(drawn, board))
+                    << level->GetName() << ": " << s.picture << " " << Show(drawn) << " and the board behind "
+                    << label << " " << Show(board);
             }
         }
     }
