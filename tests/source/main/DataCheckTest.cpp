@@ -308,6 +308,25 @@ protected:
         return dialogs;
     }
 
+    // Every entry of every resource list the game reads, with its section's
+    // name; false when a list does not read.
+    static bool VisitResourceEntries(const std::function<void(const std::string&, PropertyNode*)>& visit) {
+        for (const std::string& file : ResourceManager::g_Instance->GetFiles()) {
+            SmartPtr<PropertyStore> store = LoadStore(file);
+            if (!store) {
+                ADD_FAILURE() << file << " does not read";
+                return false;
+            }
+            for (const SmartPtr<AbstractProperty>& section : *store->GetVector("Sections")) {
+                for (const SmartPtr<AbstractProperty>& entry : *section->ToNode()) {
+                    if (PropertyNode* node = entry->ToNode())
+                        visit(section->ToNode()->GetPropString("name"), node);
+                }
+            }
+        }
+        return true;
+    }
+
     // The descriptions the game builds: scenes, transitions, dialogs and the
     // partners' components.
     static void VisitDescriptions(const NodeVisitor& visit) {
@@ -406,17 +425,10 @@ TEST_F(GameData, EveryVignetteAndTheSceneItLeadsToAreThere) {
 TEST_F(GameData, TheVignetteAfterTheWholeMapTellsAtlantissOpening) {
     // Every picture's file, by section and name.
     std::map<std::pair<std::string, std::string>, std::string> files;
-    for (const std::string& file : ResourceManager::g_Instance->GetFiles()) {
-        SmartPtr<PropertyStore> store = LoadStore(file);
-        ASSERT_TRUE(store) << file;
-        for (const SmartPtr<AbstractProperty>& section : *store->GetVector("Sections")) {
-            for (const SmartPtr<AbstractProperty>& entry : *section->ToNode()) {
-                PropertyNode* node = entry->ToNode();
-                if (node && node->GetTypeName() == "Image")
-                    files[{section->ToNode()->GetPropString("name"), node->GetName()}] = node->GetPropString("file");
-            }
-        }
-    }
+    ASSERT_TRUE(VisitResourceEntries([&](const std::string& section, PropertyNode* node) {
+        if (node->GetTypeName() == "Image")
+            files[{section, node->GetName()}] = node->GetPropString("file");
+    }));
     struct Page {
         std::string text;
         std::string picture;  // the bytes of its file
@@ -1031,25 +1043,18 @@ TEST_F(GameData, TheMusicSitsAtOneLoudnessAndNoEffectFarAboveIt) {
     const DelvorGameSettings defaults;
     std::vector<Played> streams;
     std::vector<Played> effects;
-    for (const std::string& file : ResourceManager::g_Instance->GetFiles()) {
-        SmartPtr<PropertyStore> store = LoadStore(file);
-        ASSERT_TRUE(store) << file;
-        for (const SmartPtr<AbstractProperty>& section : *store->GetVector("Sections")) {
-            for (const SmartPtr<AbstractProperty>& entry : *section->ToNode()) {
-                PropertyNode* node = entry->ToNode();
-                const bool stream = node && node->GetTypeName() == "Stream";
-                if (!node || (!stream && node->GetTypeName() != "Sound"))
-                    continue;
-                const std::vector<float> samples = decoded::ReadOggMono(node->GetPropString("file"));
-                EXPECT_FALSE(samples.empty()) << node->GetName() << ": " << node->GetPropString("file");
-                const float volume = node->HasProperty("volume") ? node->GetValue("volume")->ToFloat() : 1.0f;
-                const float setting = stream ? defaults.GetMusicVolume() : defaults.GetSoundVolume();
-                (stream ? streams : effects)
-                    .push_back({node->GetName(), decoded::Decibels(decoded::Rms(samples)),
-                                decoded::Peak(samples) * volume * setting});
-            }
-        }
-    }
+    ASSERT_TRUE(VisitResourceEntries([&](const std::string&, PropertyNode* node) {
+        const bool stream = node->GetTypeName() == "Stream";
+        if (!stream && node->GetTypeName() != "Sound")
+            return;
+        const std::vector<float> samples = decoded::ReadOggMono(node->GetPropString("file"));
+        EXPECT_FALSE(samples.empty()) << node->GetName() << ": " << node->GetPropString("file");
+        const float volume = node->HasProperty("volume") ? node->GetValue("volume")->ToFloat() : 1.0f;
+        const float setting = stream ? defaults.GetMusicVolume() : defaults.GetSoundVolume();
+        (stream ? streams : effects)
+            .push_back({node->GetName(), decoded::Decibels(decoded::Rms(samples)),
+                        decoded::Peak(samples) * volume * setting});
+    }));
     ASSERT_FALSE(streams.empty());
     ASSERT_FALSE(effects.empty());
     auto byRms = [](const Played& a, const Played& b) { return a.rms < b.rms; };
@@ -1161,26 +1166,22 @@ TEST_F(GameData, EveryPictureSheetSplitsIntoWholeFrames) {
         height = be32(20);
         return true;
     };
-    SmartPtr<PropertyStore> lists = LoadStore("properties/resources.xml");
     int sheets = 0;
-    for (const SmartPtr<AbstractProperty>& section : *lists->GetVector("Sections")) {
-        for (const SmartPtr<AbstractProperty>& entry : *section->ToNode()) {
-            PropertyNode* image = entry->GetType() == PROPERTY_NODE ? entry->ToNode() : nullptr;
-            if (!image || image->GetTypeName() != "Image")
-                continue;
-            const int columns = image->HasProperty("columncount") ? image->GetValue("columncount")->ToInt() : 1;
-            const int rows = image->HasProperty("rowcount") ? image->GetValue("rowcount")->ToInt() : 1;
-            const std::string file = image->GetPropString("file");
-            if ((columns <= 1 && rows <= 1) || file.size() < 4 || file.compare(file.size() - 4, 4, ".png") != 0)
-                continue;
-            int width = 0;
-            int height = 0;
-            ASSERT_TRUE(pngSize(file, width, height)) << file;
-            ++sheets;
-            EXPECT_EQ(width % columns, 0) << image->GetName() << ": " << width << " pixels in " << columns << " columns";
-            EXPECT_EQ(height % rows, 0) << image->GetName() << ": " << height << " pixels in " << rows << " rows";
-        }
-    }
+    ASSERT_TRUE(VisitResourceEntries([&](const std::string&, PropertyNode* image) {
+        if (image->GetTypeName() != "Image")
+            return;
+        const int columns = image->HasProperty("columncount") ? image->GetValue("columncount")->ToInt() : 1;
+        const int rows = image->HasProperty("rowcount") ? image->GetValue("rowcount")->ToInt() : 1;
+        const std::string file = image->GetPropString("file");
+        if ((columns <= 1 && rows <= 1) || file.size() < 4 || file.compare(file.size() - 4, 4, ".png") != 0)
+            return;
+        int width = 0;
+        int height = 0;
+        ASSERT_TRUE(pngSize(file, width, height)) << file;
+        ++sheets;
+        EXPECT_EQ(width % columns, 0) << image->GetName() << ": " << width << " pixels in " << columns << " columns";
+        EXPECT_EQ(height % rows, 0) << image->GetName() << ": " << height << " pixels in " << rows << " rows";
+    }));
     EXPECT_GT(sheets, 0);
 }
 
