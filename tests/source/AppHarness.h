@@ -70,6 +70,10 @@ class AppHarness {
 public:
     static constexpr int FRAME_MS = 16;
     static constexpr int LOADING_DRAW_EVERY = 8;
+    // Frames a change of scene may take. Its transition waits for the
+    // loader thread, which runs in real time while undrawn frames pass in a
+    // fraction of it: the limit only stops a hang.
+    static constexpr int SCENE_CHANGE_FRAMES = 20000;
 
     explicit AppHarness(unsigned seed = 1234, const std::string& dataFolder = DELVOR_GAME_DATA_DIR)
         : m_sOldFolder(std::filesystem::current_path()) {

@@ -231,7 +231,8 @@ TEST_F(Play, AWonDayLeadsThroughTheMapToTheNextDayAndItsShop) {
     ZQ2::GameNode* goOn = end->GetComponent("BUTTON_TRYAGAIN");
     ASSERT_NE(goOn, nullptr);
     game.Click(goOn->GetScreenX() + 20.0f, goOn->GetScreenY() + 20.0f);
-    ASSERT_GE(game.StepUntil([&] { return game.CurrentSceneName() == "SCENE_MAP"; }, 600), 0);
+    ASSERT_GE(game.StepUntil([&] { return game.CurrentSceneName() == "SCENE_MAP"; }, AppHarness::SCENE_CHANGE_FRAMES),
+              0);
     EXPECT_EQ(DelvorMain::m_nCurCountry, 1);
     EXPECT_EQ(DelvorMain::m_nCurDay, 2);
     EXPECT_FALSE(DelvorMain::ShouldReplayStage());
@@ -242,7 +243,8 @@ TEST_F(Play, AWonDayLeadsThroughTheMapToTheNextDayAndItsShop) {
     ASSERT_NE(map, nullptr);
     ASSERT_GE(game.StepUntil([&] { return !map->IsAnimating(); }, 600), 0);
     SceneMap::OnPlayClick(map, nullptr);
-    ASSERT_GE(game.StepUntil([&] { return game.CurrentSceneName() == "LEVEL1_2"; }, 600), 0);
+    ASSERT_GE(game.StepUntil([&] { return game.CurrentSceneName() == "LEVEL1_2"; }, AppHarness::SCENE_CHANGE_FRAMES),
+              0);
     EXPECT_EQ(ZQ2::SceneManager::g_Instance->GetScene("LEVEL1_1"), nullptr);
     auto* second = ZQ2::DynamicCast<SceneGame>(ZQ2::SceneManager::g_Instance->GetCurrentScene());
     ASSERT_NE(second, nullptr);

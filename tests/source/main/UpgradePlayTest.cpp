@@ -151,9 +151,11 @@ TEST_F(UpgradePlay, GreecesSecondDaySellsOneOfThreeUpgradesOnceAndTheTablesShowI
 
     // Replayed, the day opens without a shop.
     DelvorMain::StartScene("SCENE_MAP");
-    ASSERT_GE(game.StepUntil([&] { return game.CurrentSceneName() == "SCENE_MAP"; }, 600), 0);
+    ASSERT_GE(game.StepUntil([&] { return game.CurrentSceneName() == "SCENE_MAP"; }, AppHarness::SCENE_CHANGE_FRAMES),
+              0);
     DelvorMain::StartScene("LEVEL1_2");
-    ASSERT_GE(game.StepUntil([&] { return game.CurrentSceneName() == "LEVEL1_2"; }, 600), 0);
+    ASSERT_GE(game.StepUntil([&] { return game.CurrentSceneName() == "LEVEL1_2"; }, AppHarness::SCENE_CHANGE_FRAMES),
+              0);
     const int frames = game.StepUntil(
         [&] { return Shop(level) != nullptr || level->GetGameState() == SceneGame::STATE_START_DIALOG; }, 1500);
     ASSERT_GE(frames, 0);
@@ -195,7 +197,8 @@ TEST_F(UpgradePlay, OwnedUpgradesComeBackAfterARestartAndStayWithTheirPlayer) {
     EXPECT_EQ(OwnedIds(), std::vector<std::string>{"GREECE_DOVIDI1"});
     // The map rebuilds nothing for the player it was built for.
     DelvorMain::StartScene("SCENE_MAP");
-    ASSERT_GE(game.StepUntil([&] { return game.CurrentSceneName() == "SCENE_MAP"; }, 600), 0);
+    ASSERT_GE(game.StepUntil([&] { return game.CurrentSceneName() == "SCENE_MAP"; }, AppHarness::SCENE_CHANGE_FRAMES),
+              0);
     EXPECT_EQ(DVUpgradeHandler::g_Instance->GetOwner(), "Bob");
     EXPECT_EQ(OwnedIds(), std::vector<std::string>{"GREECE_DOVIDI1"});
 }
@@ -250,7 +253,9 @@ TEST_F(UpgradePlay, AnHourglassPressedAsTheTimeRunsOutAddsItsTimeAndTryAgainShow
         const DelvorClock* clock = level->GetClock();
         return clock ? clock->GetTotalTime() - clock->GetElapsedTime() : -1;
     };
-    ASSERT_GE(play([&] { return level->IsGameRunning() && left() >= 0 && left() <= 3 * AppHarness::FRAME_MS; }, 30000), 0);
+    ASSERT_GE(play([&] { return level->IsGameRunning() && left() >= 0 && left() <= 3 * AppHarness::FRAME_MS; },
+                   30000),
+              0);
     auto* button = DynamicCast<Button>(level->GetHourglassButton());
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->IsEnabled());
@@ -286,7 +291,8 @@ TEST_F(UpgradePlay, AnHourglassPressedAsTheTimeRunsOutAddsItsTimeAndTryAgainShow
     EXPECT_FALSE(level->ExceededGoal());
     // The day was left already: the next scene of its name is the new day
     // (which may well stand where the old one stood in memory).
-    ASSERT_GE(game.StepUntil([&] { return game.CurrentSceneName() == "LEVEL1_3"; }, 3000), 0);
+    ASSERT_GE(game.StepUntil([&] { return game.CurrentSceneName() == "LEVEL1_3"; }, AppHarness::SCENE_CHANGE_FRAMES),
+              0);
     level = DynamicCast<SceneGame>(game.CurrentScene());
     ASSERT_NE(level, nullptr);
     player = std::make_unique<gametest::ScriptedPlayer>(game, level);
