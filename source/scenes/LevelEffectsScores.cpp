@@ -3,6 +3,7 @@
 #include "source/scenes/LevelEffects.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/graphics/Font.h"
@@ -264,9 +265,12 @@ ZQ2::GameNode* LevelEffects::ScoreLayer(const ZQ2::Sprite* anchor) const {
 float LevelEffects::PlaceApartFromScores(const std::vector<ScoreLine>& lines, float x, float wanted,
                                          const ScoreRoom& room, const ZQ2::GameNode* layer, float& rise) const {
     const std::vector<ScoreBeside> besides = ScoresBeside(lines, x, layer);
+    // Status boxes or a dialog of an absurd size make a span that no int
+    // holds, or none at all; the search never reaches past a screen's height.
+    const float span = room.fFloor - room.fCeiling;
+    const float reach = std::isfinite(span) && span >= 0.0f ? std::min(span, SCREEN_HEIGHT) : -1.0f;
     // Nearest first, below before above.
-    const int reach = static_cast<int>(room.fFloor - room.fCeiling);
-    for (int d = 0; d <= reach; ++d) {
+    for (int d = 0; static_cast<float>(d) <= reach; ++d) {
         for (const float top : {wanted + static_cast<float>(d), wanted - static_cast<float>(d)}) {
             const float bottom = top + lines.back().fTop + lines.back().fHeight;
             if (top >= room.fCeiling && bottom <= room.fFloor && KeepsApart(besides, top, room, rise))

@@ -2,7 +2,7 @@
 // game draws them (Mesa through SDL's offscreen driver): scores won
 // together keep apart all the way up, each reads at 4.5 to 1 over what lies
 // behind it while it rises, and among the cards of the card game a score
-// stays inside the game's frame.
+// stays inside the game's frame, in a dialog of any height.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -212,5 +212,25 @@ TEST_F(CardGameScores, AMatchPaysInsideTheGamesFrameClearOfItsWords) {
                     << std::string(words->GetText());
             }
         }
+    }
+}
+
+// Two scores won at one card keep apart in a dialog of any height, even one
+// whose span below its heading no int holds.
+TEST_F(CardGameScores, TwoScoresAtOneCardKeepApartInADialogOfAnyHeight) {
+    gametest::CardGameRun run(*m_pGame);
+    DialogMiniGame* game = run.Open();
+    ASSERT_NE(game, nullptr);
+    SceneGame* level = run.Level();
+    ZQ2::Sprite* card = game->GetCardBack(0, game->GetRows() - 1);
+    for (const float height : {game->GetHeight(), 3000000000.0f}) {
+        SCOPED_TRACE(height);
+        ASSERT_GE(m_pGame->StepUntil([&] { return level->GetEffects()->GetScoreLabelCount() == 0; }, 600), 0);
+        game->SetHeight(height);
+        level->AddPointsByType(17, false, card, -1);
+        level->AddPointsByType(17, false, card, -1);
+        const std::vector<ZQ2::Label*> labels = Scores(level);
+        ASSERT_EQ(labels.size(), 2u);
+        EXPECT_FALSE(Overlap(Drawn(labels[0]), Drawn(labels[1])));
     }
 }
