@@ -157,7 +157,9 @@ private:
     ZQ2::Modifier* AnimRoot() const;
     void MoveBack(int x, int y, float dx, float dy);
     void SetBackImage(int x, int y, bool animated);
-    void ShowMessage(const std::string& text, float yOffset);
+    // The end message on its plate, yOffset below the middle; the plate
+    // widens to leave besideWords free on each side of the words.
+    void ShowMessage(const std::string& text, float yOffset, float besideWords);
     void ForEachCell(void (DialogMiniGame::*action)(int, int));
     void StepPreviewOrLoss();
     void StepPlaying();

@@ -1,7 +1,11 @@
 // The card minigame's animations: the preview, turning cards up and down,
 // the match, the miss, the win and the loss, and the dispatcher their step
 // calls come back to.
+#include <algorithm>
+#include <cmath>
+
 #include "engine/io/BasicProperties.h"
+#include "engine/math/Region_t.h"
 #include "engine/modifier/ModifierAlpha.h"
 #include "engine/modifier/ModifierContainer.h"
 #include "engine/modifier/ModifierDelay.h"
@@ -257,14 +261,16 @@ void DialogMiniGame::EndMatch() {
         if (Sprite* face = GetCardFace(x, y))
             face->SetAnchorPoint(ANCHOR_TOPLEFT);
     }
-    if (SceneGame* level = SceneGame::GetCurrentLevel())
-        level->AddPointsByType(SCORE_MATCH, false, second, -1);
     UnflipCards();
     m_bAnimating = false;
+    // The board's last pair is paid with the win, once the result box shows.
     if (IsPuzzleComplete()) {
         m_iGameState = GAME_FINISHED;
         DoWinMiniGameAnimation();
+        return;
     }
+    if (SceneGame* level = SceneGame::GetCurrentLevel())
+        level->AddPointsByType(SCORE_MATCH, false, second, -1);
 }
 
 void DialogMiniGame::EndMiss() {
@@ -280,7 +286,7 @@ void DialogMiniGame::EndMiss() {
 
 // ---- the end of a game
 
-void DialogMiniGame::ShowMessage(const std::string& text, float yOffset) {
+void DialogMiniGame::ShowMessage(const std::string& text, float yOffset, float besideWords) {
     const float cx = static_cast<float>(static_cast<int>(GetWidth()) / 2);
     const float cy = static_cast<float>(static_cast<int>(GetHeight()) / 2) + yOffset;
     if (!m_spMessagePanel) {
@@ -303,6 +309,14 @@ void DialogMiniGame::ShowMessage(const std::string& text, float yOffset) {
     m_pMessageLabel->SetVisible(true);
     m_pMessageLabel->SetAlpha(0);
     m_pMessageLabel->SetText(text);
+    // Laid out now, so that the plate and the scores placed beside the words
+    // go by the words' own width.
+    m_pMessageLabel->Update();
+    const float plate = m_spMessagePanel->GetWidth();
+    // The words may sit a little off the plate's middle: the wider half counts.
+    const Region_t<float> words = m_pMessageLabel->CalculateBoundingBox(false, true, this);
+    const float wanted = std::ceil(2.0f * (std::max(cx - words.minX, words.maxX - cx) + besideWords));
+    m_spMessagePanel->SetScaleX(plate > 0.0f && wanted > plate ? wanted / plate : 1.0f);
 }
 
 namespace {
@@ -328,9 +342,17 @@ void DialogMiniGame::DoWinMiniGameAnimation() {
     ModifierContainer* container = NewPairContainer(0);
     std::string money;
     GetMoneyMadeText(money);
-    ShowMessage(BasicProperties::GetString("TEXT_MINIGAME_YOUWIN") + "\n" + money, 0.0f);
-    if (SceneGame* level = SceneGame::GetCurrentLevel())
-        level->AddPointsByType(SCORE_WIN, false, this, -1);
+    SceneGame* level = SceneGame::GetCurrentLevel();
+    // The last pair's money and the win's rise inside the result box, one
+    // on each side of its words.
+    const float beside = level ? std::max(LevelEffects::RoomBesideWords(level->GetScoreValue(SCORE_MATCH, false)),
+                                          LevelEffects::RoomBesideWords(level->GetScoreValue(SCORE_WIN, false)))
+                               : 0.0f;
+    ShowMessage(BasicProperties::GetString("TEXT_MINIGAME_YOUWIN") + "\n" + money, 0.0f, beside);
+    if (level) {
+        level->AddPointsByType(SCORE_MATCH, false, m_spMessagePanel.Get(), -1);
+        level->AddPointsByType(SCORE_WIN, false, m_spMessagePanel.Get(), -1);
+    }
     Modifier* m = ThenSound(container, "SOUND_MINIGAME_BOARD_CLEARED");
     m = Fade(*this, m, 0, kOpaque);
     m = Then(m, new ModifierDelay(Time("TIME_MINIGAME_END_GAME_DELAY")));
@@ -346,7 +368,7 @@ void DialogMiniGame::DoLoseMiniGameAnimation() {
     std::string money;
     GetMoneyMadeText(money);
     ShowMessage(BasicProperties::GetString(blank ? "TEXT_MINIGAME_YOUBLANKED" : "TEXT_MINIGAME_YOULOSE") + "\n" + money,
-                -kLossMessageRise);
+                -kLossMessageRise, 0.0f);
     Modifier* m = ThenSound(container, blank ? "SOUND_MINIGAME_NO_MATCHES" : "SOUND_MINIGAME_GAME_OVER");
     m = Fade(*this, m, 0, kOpaque);
     m = Then(m, new ModifierDelay(Time("TIME_MINIGAME_LOSE_GAME_PRE_FLIP_DELAY")));

@@ -100,6 +100,9 @@ public:
     void AnimateScore(int amount, int scoreType, bool flag, ZQ2::Sprite* at, int extra);
     // Whether a score of that sprite floats among the cards of the card game.
     bool IsAmongCards(const ZQ2::Sprite* anchor) const;
+    // The width a score of that amount takes beside the words of the card
+    // game's result box, its gaps and the box's rim included.
+    static float RoomBesideWords(int amount);
     // The highest a floating score may reach, over the site or among the cards.
     float ScoreCeiling(bool amongCards) const;
     // The label rises by rise pixels as it fades.
@@ -244,6 +247,11 @@ private:
     // A line of text as its font draws it, top pixels below its score's top.
     static ScoreLine DrawnLine(const ZQ2::Font* font, const ZQ2::UTF8String& text, float layoutWidth, float top);
     ScoreRoom FindScoreRoom(const ZQ2::Sprite* anchor) const;
+    // A score won at the card game's result box, shown, rises inside it
+    // beside its words: on their left, else on their right. False when the
+    // anchor is no such box or neither side has room.
+    bool PlaceInResultBox(const std::vector<ScoreLine>& lines, const ZQ2::Sprite* anchor, float& x, float& y,
+                          float& rise) const;
     bool IsScoreLabel(const ZQ2::Label* label) const;
     // The node a score of that anchor is drawn under.
     ZQ2::GameNode* ScoreLayer(const ZQ2::Sprite* anchor) const;

@@ -3,6 +3,7 @@
 #include "source/scenes/LevelEffects.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/graphics/Font.h"
@@ -17,6 +18,7 @@
 #include "engine/sprite/GameTree.h"
 #include "engine/sprite/Label.h"
 #include "engine/sprite/Sprite.h"
+#include "source/dialogs/DialogMiniGame.h"
 #include "source/game/Dovidi.h"
 #include "source/game/Vuru.h"
 #include "source/scenes/SceneGame.h"
@@ -36,6 +38,16 @@ constexpr float kDialogFrame = 24.0f;
 constexpr float kScoreGap = 2.0f;
 // A score stays whole for this much of its flight, then fades.
 constexpr int kScoreHoldMs = 1000;
+// The gilt edge of the card game's result box, which a score stays within,
+// and the space that keeps a score in the box apart from the words and the edge.
+constexpr float kResultRim = 6.0f;
+constexpr float kResultGap = 10.0f;
+const char* const kMoneyEarnedFont = "FONT_MONEY_EARNED";
+
+// Wide enough for the most negative int.
+std::string MoneyText(int amount) {
+    return (amount >= 0 ? "$" : "-$") + std::to_string(std::llabs(static_cast<long long>(amount)));
+}
 
 // The penalty or the love match a score's second line names, or null.
 const char* SecondLineKey(int scoreType, int amount, bool flag) {
@@ -133,16 +145,11 @@ void LevelEffects::AnimateScore(int amount, int scoreType, bool flag, ZQ2::Sprit
     float y = 0.0f;
     if (!FindScorePlace(scoreType, at, extra, cx, y))
         return;
-    const ScoreRoom room = FindScoreRoom(at);
-    // It rises as far as it can without running over the status boxes or
-    // out of the card game's dialog.
-    y = std::max(y, room.fCeiling);
     const bool earned = amount >= 0;
-    // Wide enough for the most negative int.
-    const std::string money = (earned ? "$" : "-$") + std::to_string(std::llabs(static_cast<long long>(amount)));
+    const std::string money = MoneyText(amount);
     if (!earned)
         PlaySound("SOUND_FUNDING_LOST");
-    const char* moneyFont = earned ? "FONT_MONEY_EARNED" : "FONT_MONEY_LOST";
+    const char* moneyFont = earned ? kMoneyEarnedFont : "FONT_MONEY_LOST";
     const float w = kScoreCharWidth * static_cast<float>(money.size());
     const char* second = SecondLineKey(scoreType, amount, flag);
     const ZQ2::UTF8String reason = second ? ZQ2::UTF8String(ReadText(second)) : ZQ2::UTF8String();
@@ -150,15 +157,22 @@ void LevelEffects::AnimateScore(int amount, int scoreType, bool flag, ZQ2::Sprit
     std::vector<ScoreLine> lines = {DrawnLine(FindFont(moneyFont, SECTION), money, w, 0.0f)};
     if (second)
         lines.push_back(DrawnLine(FindFont("FONT_SCORELABEL", "default"), reason, reasonWidth, kScoreLineHeight));
-    // Beside the place, or on its left where the right would leave the
-    // screen (or the card game's frame); whole within it either way.
-    float x = cx + w > room.fRight ? cx - w / 2.0f : cx + w / 2.0f;
-    float half = 0.0f;
-    for (const ScoreLine& line : lines)
-        half = std::max(half, line.fWidth / 2.0f);
-    x = std::max(std::min(x, room.fRight - half), room.fLeft + half);
+    float x = 0.0f;
     float rise = 0.0f;
-    y = PlaceApartFromScores(lines, x, y, room, ScoreLayer(at), rise);
+    if (!PlaceInResultBox(lines, at, x, y, rise)) {
+        const ScoreRoom room = FindScoreRoom(at);
+        // It rises as far as it can without running over the status boxes or
+        // out of the card game's dialog.
+        y = std::max(y, room.fCeiling);
+        // Beside the place, or on its left where the right would leave the
+        // screen (or the card game's frame); whole within it either way.
+        x = cx + w > room.fRight ? cx - w / 2.0f : cx + w / 2.0f;
+        float half = 0.0f;
+        for (const ScoreLine& line : lines)
+            half = std::max(half, line.fWidth / 2.0f);
+        x = std::max(std::min(x, room.fRight - half), room.fLeft + half);
+        y = PlaceApartFromScores(lines, x, y, room, ScoreLayer(at), rise);
+    }
     DoScoreAnimation(x, y, w, kScoreLineHeight, at, moneyFont, SECTION, money, rise);
     if (second)
         DoScoreAnimation(x, y + kScoreLineHeight, reasonWidth, kScoreLineHeight, at, "FONT_SCORELABEL", "default",
@@ -247,6 +261,48 @@ LevelEffects::ScoreRoom LevelEffects::FindScoreRoom(const ZQ2::Sprite* anchor) c
     return {kDialogFrame, width - kDialogFrame, ceiling, height - kDialogFrame};
 }
 
+float LevelEffects::RoomBesideWords(int amount) {
+    const float layout = kScoreCharWidth * static_cast<float>(MoneyText(amount).size());
+    return DrawnLine(FindFont(kMoneyEarnedFont, SECTION), MoneyText(amount), layout, 0.0f).fWidth + 2.0f * kResultGap +
+           kResultRim;
+}
+
+bool LevelEffects::PlaceInResultBox(const std::vector<ScoreLine>& lines, const ZQ2::Sprite* anchor, float& x,
+                                    float& y, float& rise) const {
+    if (!IsAmongCards(anchor))
+        return false;
+    DialogMiniGame* game = nullptr;
+    for (ZQ2::GameNode* node = anchor->GetParent(); node && !game; node = node->GetParent())
+        game = ZQ2::DynamicCast<DialogMiniGame>(node);
+    if (!game || game->GetMessagePanel() != anchor || !anchor->IsVisible() || !game->GetMessageLabel())
+        return false;
+    // In the frame of the layer the score is drawn in, over the box.
+    ZQ2::GameNode* layer = ScoreLayer(anchor);
+    const ZQ2::Region_t<float> box = game->GetMessagePanel()->CalculateBoundingBox(false, true, layer);
+    const ZQ2::Region_t<float> words = game->GetMessageLabel()->CalculateBoundingBox(false, true, layer);
+    const ScoreRoom room = {box.minX + kResultRim, box.maxX - kResultRim, box.minY + kResultRim,
+                            box.maxY - kResultRim};
+    float half = 0.0f;
+    for (const ScoreLine& line : lines)
+        half = std::max(half, line.fWidth / 2.0f);
+    // From the box's foot it climbs to its top.
+    const float top = room.fFloor - lines.back().fTop - lines.back().fHeight;
+    if (top < room.fCeiling)
+        return false;
+    const float sides[2][2] = {{room.fLeft, words.minX}, {words.maxX, room.fRight}};
+    for (const auto& side : sides) {
+        if (side[1] - side[0] < 2.0f * (half + kResultGap))
+            continue;
+        const float centre = (side[0] + side[1]) / 2.0f;
+        if (!KeepsApart(ScoresBeside(lines, centre, layer), top, room, rise))
+            continue;
+        x = centre;
+        y = top;
+        return true;
+    }
+    return false;
+}
+
 bool LevelEffects::IsScoreLabel(const ZQ2::Label* label) const {
     for (const ScoreLabel& score : m_ScoreLabels)
         if (score.spLabel.Get() == label)
@@ -264,9 +320,12 @@ ZQ2::GameNode* LevelEffects::ScoreLayer(const ZQ2::Sprite* anchor) const {
 float LevelEffects::PlaceApartFromScores(const std::vector<ScoreLine>& lines, float x, float wanted,
                                          const ScoreRoom& room, const ZQ2::GameNode* layer, float& rise) const {
     const std::vector<ScoreBeside> besides = ScoresBeside(lines, x, layer);
+    // Status boxes or a dialog of an absurd size make a span that no int
+    // holds, or none at all; the search never reaches past a screen's height.
+    const float span = room.fFloor - room.fCeiling;
+    const float reach = std::isfinite(span) && span >= 0.0f ? std::min(span, SCREEN_HEIGHT) : -1.0f;
     // Nearest first, below before above.
-    const int reach = static_cast<int>(room.fFloor - room.fCeiling);
-    for (int d = 0; d <= reach; ++d) {
+    for (int d = 0; static_cast<float>(d) <= reach; ++d) {
         for (const float top : {wanted + static_cast<float>(d), wanted - static_cast<float>(d)}) {
             const float bottom = top + lines.back().fTop + lines.back().fHeight;
             if (top >= room.fCeiling && bottom <= room.fFloor && KeepsApart(besides, top, room, rise))

@@ -2,13 +2,15 @@
 // game draws them (Mesa through SDL's offscreen driver): scores won
 // together keep apart all the way up, each reads at 4.5 to 1 over what lies
 // behind it while it rises, and among the cards of the card game a score
-// stays inside the game's frame.
+// stays inside the game's frame, in a dialog of any height; a cleared
+// board's money rises inside its result box, clear of its words.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,6 +38,14 @@ Box Drawn(ZQ2::Label* label) {
     const float width = font->GetStringWidth(label->GetText(), 0.0f, ZQ2::FONTWIDTH_BOX, 0, -1);
     return Box(label->GetX() - width / 2.0f, label->GetY(), label->GetX() + width / 2.0f,
                label->GetY() + font->GetLineHeight());
+}
+
+// The same on the screen, wherever the label is linked.
+Box OnScreen(ZQ2::Label* label) {
+    const Box drawn = Drawn(label);
+    const float dx = label->GetScreenX() - label->GetX();
+    const float dy = label->GetScreenY() - label->GetY();
+    return Box(drawn.minX + dx, drawn.minY + dy, drawn.maxX + dx, drawn.maxY + dy);
 }
 
 bool Overlap(const Box& a, const Box& b) {
@@ -211,6 +221,65 @@ TEST_F(CardGameScores, AMatchPaysInsideTheGamesFrameClearOfItsWords) {
                 EXPECT_FALSE(Overlap(box, words->CalculateBoundingBox(false, true, card->GetParent())))
                     << std::string(words->GetText());
             }
+        }
+    }
+}
+
+// Two scores won at one card keep apart in a dialog of any height, even one
+// whose span below its heading no int holds.
+TEST_F(CardGameScores, TwoScoresAtOneCardKeepApartInADialogOfAnyHeight) {
+    gametest::CardGameRun run(*m_pGame);
+    DialogMiniGame* game = run.Open();
+    ASSERT_NE(game, nullptr);
+    SceneGame* level = run.Level();
+    ZQ2::Sprite* card = game->GetCardBack(0, game->GetRows() - 1);
+    for (const float height : {game->GetHeight(), 3000000000.0f}) {
+        SCOPED_TRACE(height);
+        ASSERT_GE(m_pGame->StepUntil([&] { return level->GetEffects()->GetScoreLabelCount() == 0; }, 600), 0);
+        game->SetHeight(height);
+        level->AddPointsByType(17, false, card, -1);
+        level->AddPointsByType(17, false, card, -1);
+        const std::vector<ZQ2::Label*> labels = Scores(level);
+        ASSERT_EQ(labels.size(), 2u);
+        EXPECT_FALSE(Overlap(Drawn(labels[0]), Drawn(labels[1])));
+    }
+}
+
+// The board cleared, whatever the deal: the last pair's money and the win's
+// rise inside the result box and clear of its words all the way up.
+TEST_F(CardGameScores, TheLastPairAndTheWinRiseInsideTheResultBoxClearOfItsWords) {
+    for (const unsigned seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        // One game at a time: the last one goes before the next starts.
+        m_pGame.reset();
+        m_pGame = std::make_unique<gametest::AppHarness>(seed);
+        gametest::CardGameRun run(*m_pGame);
+        DialogMiniGame* game = run.Open();
+        ASSERT_NE(game, nullptr);
+        SceneGame* level = run.Level();
+        while (game->CountFlippedCards() + 2 < game->GetColumns() * game->GetRows())
+            ASSERT_TRUE(run.TurnTwo(game, true));
+        ASSERT_GE(m_pGame->StepUntil([&] { return level->GetEffects()->GetScoreLabelCount() == 0; }, 600), 0);
+        ASSERT_TRUE(run.TurnTwo(game, true));
+        ASSERT_EQ(game->GetGameState(), DialogMiniGame::GAME_FINISHED);
+        ASSERT_EQ(level->GetEffects()->GetScoreLabelCount(), 2);
+        ZQ2::Label* words = game->GetMessageLabel();
+        ASSERT_NE(words, nullptr);
+        words->Update();
+        const Box text = words->CalculateBoundingBox(false, true, nullptr);
+        const Box box = game->GetMessagePanel()->CalculateBoundingBox(false, true, nullptr);
+        for (int frame = 0; level->GetEffects()->GetScoreLabelCount() == 2; ++frame) {
+            for (ZQ2::Label* label : Scores(level)) {
+                const Box score = OnScreen(label);
+                EXPECT_FALSE(Overlap(score, text)) << "frame " << frame << ": " << std::string(label->GetText());
+                EXPECT_TRUE(score.minX >= box.minX && score.maxX <= box.maxX && score.minY >= box.minY &&
+                            score.maxY <= box.maxY)
+                    << "frame " << frame << ": " << std::string(label->GetText()) << " at " << score.minX << ","
+                    << score.minY << " to " << score.maxX << "," << score.maxY;
+            }
+            if (HasFailure())
+                return;
+            m_pGame->Step(1);
         }
     }
 }

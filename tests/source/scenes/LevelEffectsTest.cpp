@@ -565,6 +565,26 @@ TEST_F(Effects, ScoresNeverRiseOverTheStatusBoxes) {
     }
 }
 
+// A status box placed or sized past any screen leaves no room below it for
+// a score to be placed in, a span no int holds (which the sanitizer build
+// catches); a score won then is still made.
+TEST_F(Effects, AStatusBoxOfAnAbsurdPlaceOrSizeLeavesAScoreNoRoom) {
+    Start();
+    auto* day = ZQ2::DynamicCast<ZQ2::Label>(Level()->GetChild("DAY_TEXT", true));
+    ASSERT_NE(day, nullptr);
+    DelvorWorker* worker = Level()->GetWorkers()[0].Get();
+    worker->SetLocation(300.0f, 400.0f);
+    const float y = day->GetY();
+    for (const bool low : {true, false}) {
+        SCOPED_TRACE(low ? "placed far below" : "sized far down");
+        ASSERT_TRUE(Settle());
+        day->SetLocation(day->GetX(), low ? 5555555526.0f : y);
+        day->SetMaxHeight(low ? 0.0f : 3000000000.0f);
+        Level()->AddPointsByType(0, false, worker);
+        EXPECT_EQ(Fx()->GetScoreLabelCount(), 1);
+    }
+}
+
 // The banner over every hole finished gives way to the stage's end only once
 // the site is home: Vuru may still be walking back from the last hole.
 TEST_F(Effects, AfterTheAllHolesBannerTheStageEndsOnceVuruIsHome) {
