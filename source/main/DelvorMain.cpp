@@ -28,6 +28,7 @@
 #include "source/dialogs/DialogYesNo.h"
 #include "source/scenes/DVUpgradeHandler.h"
 #include "source/scenes/DelvorUpgrade.h"
+#include "source/scenes/SceneGame.h"
 
 using namespace ZQ2;
 
@@ -126,6 +127,19 @@ void DelvorMain::CreateScenes() {
 void DelvorMain::AddCheats() {
     if (CheatManager::g_Instance)
         CheatManager::g_Instance->AddCheat(CHEAT_WORD, nullptr, 0, nullptr, 0);
+}
+
+void DelvorMain::SaveData() {
+    // A quit, by the window or by a signal, ends the run without leaving the
+    // day first: an hourglass still on its way to the clock added no time,
+    // and the player has it again, as on any other way out of a day. Every
+    // level is asked: one being left under a fade is no longer current.
+    if (SceneManager* scenes = SceneManager::g_Instance) {
+        for (const auto& entry : scenes->GetScenes())
+            if (auto* level = DynamicCast<SceneGame>(entry.second.Get()))
+                level->GiveBackTurnedHourglass();
+    }
+    Application::SaveData();
 }
 
 void DelvorMain::RemoveInstances() {

@@ -49,6 +49,9 @@ public:
     // The game's own settings record, which the settings manager then owns.
     ZQ2::GameSettings* CreateGameSpecificSettings() override;
     void AddCheats() override;
+    // The game ends, also in the middle of a day: a day it ends in is left
+    // before the player's file is written for the last time.
+    void SaveData() override;
     void RemoveInstances() override;
     bool CheckAllowedBoolean(ZQ2::PropertyNode* node) override;
 

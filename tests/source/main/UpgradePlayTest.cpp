@@ -3,20 +3,25 @@
 // across players and across a restart of the application.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/Platform.h"
 #include "engine/io/PlayerManager.h"
+#include "engine/scene/SceneTransition.h"
 #include "engine/io/PropertyNode.h"
 #include "engine/io/PropertyStore.h"
 #include "engine/sprite/Label.h"
 #include "engine/sprite/ResourceLookup.h"
 #include "engine/sprite/Sprite.h"
 #include "engine/sprite/Button.h"
+#include "platform/QuitSignal.h"
 #include "source/dialogs/DialogMiniGame.h"
 #include "source/dialogs/DialogUpgrade.h"
+#include "source/dialogs/DialogYesNo.h"
 #include "source/game/DelvorClock.h"
 #include "source/game/Dovidi.h"
 #include "source/game/DelvorItem.h"
@@ -305,4 +310,137 @@ TEST_F(UpgradePlay, AnHourglassPressedAsTheTimeRunsOutAddsItsTimeAndTryAgainShow
     ASSERT_GE(play([&] { return level->IsGameRunning(); }, 3000), 0);
     EXPECT_TRUE(button->IsVisible());
     EXPECT_TRUE(button->IsEnabled());
+}
+
+namespace {
+
+// The game's own handlers of SIGINT and SIGTERM for as long as it lives;
+// the test program's come back after it.
+class QuitSignalHandlers {
+public:
+    QuitSignalHandlers() {
+        sigaction(SIGINT, nullptr, &m_Interrupt);
+        sigaction(SIGTERM, nullptr, &m_Terminate);
+        platform::QuitSignal::Install();
+    }
+    ~QuitSignalHandlers() {
+        platform::QuitSignal::TakePending();
+        sigaction(SIGINT, &m_Interrupt, nullptr);
+        sigaction(SIGTERM, &m_Terminate, nullptr);
+    }
+    QuitSignalHandlers(const QuitSignalHandlers&) = delete;
+    QuitSignalHandlers& operator=(const QuitSignalHandlers&) = delete;
+
+private:
+    struct sigaction m_Interrupt {};
+    struct sigaction m_Terminate {};
+};
+
+// The signal sent to the game, which its main loop takes.
+void EndBySignal(int signal) {
+    const QuitSignalHandlers handlers;
+    // Taken by this thread's handler before raise returns.
+    ASSERT_EQ(std::raise(signal), 0);
+    Application::g_Instance->RunMainLoop();
+    EXPECT_FALSE(Application::g_ApplicationRunning);
+}
+
+// Whether the player's first upgrade is written as spent.
+bool SpentOnDisk() {
+    PropertyStore written;
+    if (!PlayerManager::g_Instance->LoadSaveGameFromDisk(written, "delvor", "Ann"))
+        return false;
+    PropertyNode* record = written.GetNode("Upgrade1");
+    return record && record->GetValue("used")->ToBoolean();
+}
+
+}  // namespace
+
+// The game ends while a turned hourglass flies to the clock: by the window's
+// close button and "Yes" (the question holds the day and the flight), or by
+// a signal, also while the day is being left. The game's own end, its main
+// loop and its last save, then leaves the hourglass unspent in the player's
+// file, as leaving the day does.
+TEST_F(UpgradePlay, AnHourglassStillFlyingWhenTheGameEndsIsSavedUnspent) {
+    struct Case {
+        const char* name;
+        std::function<void(AppHarness&, SceneGame*)> end;
+    };
+    const Case cases[] = {
+        {"window closed, yes",
+         [](AppHarness& game, SceneGame* level) {
+             // As the window's close button: the request goes through the event loop.
+             Platform::PostQuitMessage(0);
+             DialogYesNo* question = nullptr;
+             ASSERT_GE(game.StepUntil(
+                           [&] {
+                               question = DynamicCast<DialogYesNo>(level->GetDialog(DelvorMain::QUIT_MESSAGE_KEY));
+                               return question && level->IsActiveDialog(question) && question->IsInputListenerActive();
+                           },
+                           600),
+                       0);
+             game.Step(gametest::ScriptedPlayer::DIALOG_PAUSE);
+             ASSERT_NE(level->GetTurnedHourglass(), nullptr) << "the question holds the flight";
+             game.ClickMiddle(*question->GetYesButton());
+             game.Step(1);
+             ASSERT_FALSE(Application::g_ApplicationRunning);
+         }},
+        {"SIGTERM", [](AppHarness&, SceneGame*) { EndBySignal(SIGTERM); }},
+        {"SIGINT", [](AppHarness&, SceneGame*) { EndBySignal(SIGINT); }},
+        {"SIGTERM while the day is left",
+         [](AppHarness& game, SceneGame* level) {
+             // The day held, and a fade that covers it before it lets go of
+             // it, as one that waits for the loader does.
+             level->Pause(true);
+             SceneManager::g_Instance->CreateSceneTransition("TRANSITION_DAWN");
+             DelvorMain::StartScene("SCENE_SELECTION");
+             ASSERT_GE(game.StepUntil([&] { return DynamicCast<SceneTransition>(game.CurrentScene()) != nullptr; },
+                                      AppHarness::SCENE_CHANGE_FRAMES),
+                       0);
+             ASSERT_NE(SceneGame::GetCurrentLevel(), level);
+             ASSERT_NE(level->GetTurnedHourglass(), nullptr) << "the fade holds the flight";
+             EndBySignal(SIGTERM);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(savefolder::Fresh().empty());
+        AppHarness game(1234);
+        ASSERT_TRUE(ReachMenu(game));
+        Choose("Ann");
+        gametest::SeenEveryTutorial(DelvorPlayer::GetCurrent());
+        DVUpgradeHandler* upgrades = DVUpgradeHandler::g_Instance;
+        ASSERT_NE(upgrades->AcquireUpgrade("GREECE_HOURGLASS1", 1, 2), nullptr);
+        // Day 1-3's shop has sold its upgrade already.
+        ASSERT_NE(upgrades->AcquireUpgrade("GREECE_SIFT1", 1, 3), nullptr);
+        DelvorMain::m_nCurCountry = 1;
+        DelvorMain::m_nCurDay = 3;
+        auto* level = DynamicCast<SceneGame>(SceneManager::g_Instance->CreateScene("LEVEL1_3"));
+        ASSERT_NE(level, nullptr);
+        DelvorMain::StartScene("LEVEL1_3");
+        game.SetDrawing(false);
+        gametest::ScriptedPlayer player(game, level);
+        ASSERT_GE(game.StepUntil(
+                      [&] {
+                          player.AnswerDialogs();
+                          return level->IsGameRunning() && level->GetActiveDialogs().empty();
+                      },
+                      AppHarness::SCENE_CHANGE_FRAMES),
+                  0);
+        auto* button = DynamicCast<Button>(level->GetHourglassButton());
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->IsEnabled());
+        game.ClickMiddle(*button);
+        game.Step(1);
+        ASSERT_NE(level->GetTurnedHourglass(), nullptr);
+        ASSERT_TRUE(SpentOnDisk()) << "written as spent at the turn";
+
+        c.end(game, level);
+        if (HasFatalFailure())
+            return;
+        // The rest of the application's run: its last save.
+        Application::g_Instance->SaveData();
+        EXPECT_TRUE(upgrades->IsHourGlass());
+        EXPECT_FALSE(SpentOnDisk());
+    }
 }
