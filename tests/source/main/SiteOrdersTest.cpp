@@ -397,6 +397,7 @@ TEST_F(SiteOrders, AWorkerCalledOffHisWayStandsAtHisHole) {
     Step(2);
     EXPECT_TRUE(StandsAt(digger, left));
     EXPECT_EQ(digger->GetActivity(), DelvorWorker::ACTIVITY_HYPNOTIZED);
+    Step(4 * STILL_FRAMES);
     EXPECT_TRUE(DayEnds()) << "the day stands in state " << m_pLevel->GetGameState();
     EXPECT_FALSE(m_bStoodStill) << "a worker stood still in a walking state";
 }
