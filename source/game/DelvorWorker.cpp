@@ -638,7 +638,9 @@ bool DelvorWorker::DoWalkFinished() {
     if (SendHomeIfDayOver())
         return true;
     if (HasPersonalNeed()) {
+        // His balloon was hidden on the way: he asks again at the hole.
         SetupHungerState();
+        SetupRequestBalloon();
         return true;
     }
     SetActivity(ACTIVITY_FREE);

@@ -17,6 +17,7 @@
 #include "source/game/DelvorDigger.h"
 #include "source/game/DelvorHole.h"
 #include "source/game/DelvorItem.h"
+#include "source/game/DelvorReqBalloon.h"
 #include "source/game/Dovidi.h"
 #include "source/game/Vuru.h"
 #include "source/main/DelvorMain.h"
@@ -52,6 +53,12 @@ bool Holds(const DelvorBoss* carrier, const ClickObject* item) {
 // Standing at his place at the hole, not on his way to it.
 bool StandsAt(const DelvorWorker* worker, const DelvorHole* hole) {
     return worker->GetHole() == hole && !Walking(worker) && !worker->IsCharacterInWaitingArea();
+}
+
+// The hole's balloon shows the worker's request.
+bool Asks(const DelvorWorker* worker, const DelvorHole* hole) {
+    const DelvorReqBalloon* balloon = hole->GetRequestBalloon();
+    return balloon && balloon->IsVisible() && balloon->IsItemShown(hole->GetWorkerIndex(worker));
 }
 
 // Surveyed and asking for a digger.
@@ -331,6 +338,7 @@ TEST_F(SiteOrders, AThirstFallingDueOnTheWayIsAskedOnArrival) {
     digger->ForceHungerThirst(10 * MS, false);
     ASSERT_TRUE(StepUntil([&] { return digger->GetRequest() == DelvorWorker::REQUEST_WATER; }, WALK_FRAMES));
     EXPECT_TRUE(StandsAt(digger, left)) << "he asked before he arrived";
+    EXPECT_TRUE(Asks(digger, left));
     EXPECT_TRUE(DayEnds()) << "the day stands in state " << m_pLevel->GetGameState();
     EXPECT_FALSE(m_bStoodStill) << "a worker stood still in a walking state";
 }
@@ -372,6 +380,7 @@ TEST_F(SiteOrders, AWorkerOnHisWayIsServedOnlyOnceThere) {
 
     ASSERT_TRUE(StepUntil([&] { return StandsAt(thirsty, right); }, WALK_FRAMES));
     EXPECT_EQ(thirsty->GetRequest(), DelvorWorker::REQUEST_WATER);
+    EXPECT_TRUE(Asks(thirsty, right));
     ASSERT_TRUE(StepUntil([&] { return DovidiIdle(); }, ERRAND_FRAMES));
     Click(right);
     EXPECT_TRUE(StepUntil([&] { return thirsty->GetActivity() == DelvorWorker::ACTIVITY_DRINKING; }, ERRAND_FRAMES));
