@@ -463,3 +463,23 @@ TEST_F(SiteOrders, AClickOnVuruSendsDovidiWhateverWorkerWasClicked) {
         EXPECT_TRUE(DayEnds()) << "the day stands in state " << m_pLevel->GetGameState();
     }
 }
+
+// Day 1-1: Dovidi holds the sandwich; the sifter is clicked and, while she
+// walks to it, the apple. With the sifter her hands are full when she
+// reaches the apple: the order is refused with the refusal sound, where
+// it was dropped unheard.
+TEST_F(SiteOrders, AnOrderHerFullHandsCannotTakeIsRefusedAloud) {
+    ASSERT_TRUE(Begin(1, 1));
+    Click(Item("ITEM_SANDWICH"));
+    ASSERT_TRUE(StepUntil([&] { return m_pDovidi->GetNumItems() == 1 && DovidiIdle(); }, ERRAND_FRAMES));
+    Click(Item("ITEM_SIFTER"));
+    ASSERT_TRUE(Walking(m_pDovidi));
+    Click(Item("ITEM_APPLE"));
+    ASSERT_EQ(m_pDovidi->GetNumItemsInStack(), 2) << "the apple was not taken on her list";
+    const size_t before = m_pGame->Sounds().size();
+    ASSERT_TRUE(StepUntil([&] { return m_pDovidi->GetNumItems() == 2 && DovidiIdle(); }, ERRAND_FRAMES));
+    const std::vector<std::string>& sounds = m_pGame->Sounds();
+    EXPECT_NE(std::find(sounds.begin() + static_cast<long>(before), sounds.end(), "delvor/SOUND_CHOOSE_FAIL"),
+              sounds.end());
+    EXPECT_TRUE(DayEnds()) << "the day stands in state " << m_pLevel->GetGameState();
+}
