@@ -1,8 +1,8 @@
 // Orders given by mouse on the site of a real day, in the disorder of a
 // quick player: a worker sent to a hole by clicks and what befalls him on
 // his way, clicks on workers after the whistle, and Dovidi's list after the
-// bin. Every order is carried out or refused, no worker stands still in a
-// walk, and every day ends.
+// bin or with her hands full. Every order is carried out or refused, no
+// worker stands still in a walk, and every day ends.
 #include <gtest/gtest.h>
 
 #include <algorithm>
