@@ -324,9 +324,15 @@ bool DelvorWorker::IsNeedWaitHeld() const {
 }
 
 void DelvorWorker::Tick(int deltaMs) {
+    if (GetState() == STATE_WALKING && !GetWalkModifier() && GetHole())
+        EndCutWalk();
     if (ShouldWorkUpHunger() && !IsNeedWaitHeld()) {
         m_iNeedTimer -= deltaMs;
-        if (m_iNeedTimer < 1) {
+        // Asking or going dizzy stops him where he stands: a need that falls
+        // due on the way waits for his arrival.
+        if (m_iNeedTimer < 1 && GetState() == STATE_WALKING) {
+            m_iNeedTimer = 0;
+        } else if (m_iNeedTimer < 1) {
             SceneGame* level = Level();
             if (level && level->TutorialShouldPreventHunger(this)) {
                 SetupHungerThirst(GetGender(), nullptr);
@@ -632,7 +638,9 @@ bool DelvorWorker::DoWalkFinished() {
     if (SendHomeIfDayOver())
         return true;
     if (HasPersonalNeed()) {
+        // His balloon was hidden on the way: he asks again at the hole.
         SetupHungerState();
+        SetupRequestBalloon();
         return true;
     }
     SetActivity(ACTIVITY_FREE);
@@ -651,6 +659,32 @@ bool DelvorWorker::DoWalkFinished() {
     Work(CanWorkOnHole() && timeLeft);
     hole->DisplayHole();
     return true;
+}
+
+// A walk to a hole ended by anything but its arrival (a meal, a need, the
+// villain) must not leave him standing in a walking state, which nothing
+// would ever end, away from the hole he holds a place at: he stands at his
+// place there, as if arrived, and goes on with what he was given then.
+void DelvorWorker::EndCutWalk() {
+    DelvorHole* hole = GetHole();
+    const int slot = hole ? hole->GetWorkerIndex(this) : -1;
+    if (slot < 0)
+        return;
+    const ZQ2::Point_t<float> spot = hole->GetActionDest(slot);
+    SetState(3);
+    SetLocation(spot.x, spot.y);
+    if (m_iActivity == ACTIVITY_WALKING_TO_HOLE) {
+        DoWalkFinished();
+        return;
+    }
+    SetState(STATE_ELSEWHERE);
+    SetFootPoint(GetX(), GetY());
+    SetFlipFromHole();
+    ShowShovel();
+    if (m_pSpiral && m_pSpiral->IsVisible())
+        m_pSpiral->SetLocation(GetX(), GetY() - GetHeight());
+    hole->SetupRequestBalloon();
+    hole->DisplayHole();
 }
 
 bool DelvorWorker::SendHomeIfDayOver() {

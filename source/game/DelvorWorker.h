@@ -218,6 +218,7 @@ protected:
 
 private:
     void AskForNeed(int remainder);
+    void EndCutWalk();
     void SetFlipFromHole();
 
     int m_iActivity = ACTIVITY_FREE;
