@@ -365,14 +365,32 @@ void AnimTree::PurgeAnimTree(Modifier* m) {
     leavers.LetGo();
 }
 
-void AnimTree::PurgeSubtree(Modifier* m, Leavers& leavers) {
-    if (!m)
+void AnimTree::PurgeSubtree(Modifier* root, Leavers& leavers) {
+    if (!root)
         return;
-    for (Modifier* child = m->m_pFirstChild; child;) {
-        Modifier* next = child->m_pNextSibling;
-        PurgeSubtree(child, leavers);
-        child = next;
+    // Post-order on a stack of our own: a chain nests one level per step,
+    // deeper than the call stack goes. Each level reads the child it goes on
+    // with before the current child's subtree is purged, which may move or
+    // release that child.
+    struct Level {
+        Modifier* m_pNode;
+        Modifier* m_pNextChild;
+    };
+    std::vector<Level> levels{{root, root->m_pFirstChild}};
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (Modifier* child = level.m_pNextChild) {
+            level.m_pNextChild = child->m_pNextSibling;
+            levels.push_back({child, child->m_pFirstChild});
+            continue;
+        }
+        Modifier* m = level.m_pNode;
+        levels.pop_back();
+        PurgeNode(m, leavers);
     }
+}
+
+void AnimTree::PurgeNode(Modifier* m, Leavers& leavers) {
     if (m->IsObsolete()) {
         leavers.Hold(m);
         Detach(m);

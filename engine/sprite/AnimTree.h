@@ -69,7 +69,9 @@ private:
     class Leavers;
 
     static void Detach(Modifier* m);
-    static void PurgeSubtree(Modifier* m, Leavers& leavers);
+    static void PurgeSubtree(Modifier* root, Leavers& leavers);
+    // Releases m if obsolete, else retires it if done.
+    static void PurgeNode(Modifier* m, Leavers& leavers);
     static void RetireModifier(Modifier* m, Leavers& leavers);
 };
 
