@@ -503,21 +503,42 @@ void RunOnSmallStack(std::function<void()> work) {
 }
 
 // A script links step under step as long as it likes: however long the
-// chain, the purge retires it without a call nested per step.
-TEST_F(AnimTreeTest, LongChainIsPurgedWithoutNestingPerStep) {
+// chain, it leaves the tree without a call nested per step, whether its
+// steps are retired, it is dropped from its head, or the tree goes with it.
+TEST_F(AnimTreeTest, LongChainsLeaveWithoutNestingPerStep) {
+    struct Case {
+        const char* what;
+        int stepMs;
+        std::function<void(Modifier* head)> leave;
+    };
+    const Case cases[] = {
+        {"retired", 10,
+         [&](Modifier*) {
+             m_Tree->VisitAnimTree(10);
+             m_Tree->PurgeAnimTree();
+         }},
+        {"dropped", -1,
+         [&](Modifier* head) {
+             AnimTree::RemoveNode(head);
+             m_Tree->PurgeAnimTree();
+         }},
+        {"with the tree", -1, [&](Modifier*) { m_Tree = nullptr; }},
+    };
     constexpr int kSteps = 50000;
-    bool lastGone = false;
-    Modifier* last = m_Tree->LinkNode(Make("head", 10));
-    for (int i = 1; i < kSteps; ++i) {
-        bool* gone = i + 1 == kSteps ? &lastGone : nullptr;
-        last = AnimTree::LinkNodeUnder(last, new RecordingModifier("step", 10, nullptr, gone));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_Tree = SmartPtr<AnimTree>(new AnimTree());
+        bool lastGone = false;
+        Modifier* head = m_Tree->LinkNode(Make("head", c.stepMs));
+        Modifier* last = head;
+        for (int i = 1; i < kSteps; ++i) {
+            bool* gone = i + 1 == kSteps ? &lastGone : nullptr;
+            last = AnimTree::LinkNodeUnder(last, new RecordingModifier("step", c.stepMs, nullptr, gone));
+        }
+        RunOnSmallStack([&] { c.leave(head); });
+        EXPECT_TRUE(lastGone);
+        EXPECT_TRUE(!m_Tree || !m_Tree->GetFirstChild());
     }
-    RunOnSmallStack([&] {
-        m_Tree->VisitAnimTree(10);
-        m_Tree->PurgeAnimTree();
-    });
-    EXPECT_TRUE(lastGone);
-    EXPECT_EQ(m_Tree->GetFirstChild(), nullptr);
 }
 
 TEST_F(AnimTreeTest, DestroyingTheTreeReleasesEverything) {
