@@ -1,10 +1,9 @@
 #pragma once
 // A private game save folder for the fuzz targets that read the player and
 // score files: the user's data home is pointed at a new temporary folder
-// before the save folder is first fixed.
+// before the save folder is first fixed. The folder goes when the process ends.
 #include <stdlib.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -12,15 +11,13 @@
 #include "engine/io/BasicProperties.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/PropertyValue.h"
+#include "fuzz/TemporaryFolder.h"
 
 namespace fuzzfixture {
 
 inline std::string SaveFolder() {
     static const std::string folder = [] {
-        char pattern[] = "/tmp/delvor-fuzz-save-XXXXXX";
-        if (!mkdtemp(pattern))
-            std::abort();
-        setenv("XDG_DATA_HOME", pattern, 1);
+        setenv("XDG_DATA_HOME", MakeTemporaryFolder("delvor-fuzz-save").c_str(), 1);
         ZQ2::BasicProperties::CreateInstance();
         ZQ2::SmartPtr<ZQ2::PropertyValue> id(new ZQ2::PropertyValue("GAME_ID", "String", "delvorfuzz"));
         ZQ2::BasicProperties::OnString(id);

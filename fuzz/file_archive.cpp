@@ -1,28 +1,19 @@
 // Opens arbitrary bytes as the data archive and reads every member it lists,
 // plain and enciphered.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/io/FileArchive.h"
+#include "fuzz/TemporaryFolder.h"
 
 namespace {
 
 // One scratch file for the whole run, rewritten for every input.
 const std::string& ArchivePath() {
-    static const std::string path = [] {
-        char pattern[] = "/tmp/delvor-fuzz-archive-XXXXXX";
-        const int fd = mkstemp(pattern);
-        if (fd < 0)
-            std::abort();
-        close(fd);
-        return std::string(pattern);
-    }();
+    static const std::string path = fuzzfixture::MakeTemporaryFolder("delvor-fuzz-archive") + "/data.zip";
     return path;
 }
 
@@ -34,14 +25,11 @@ bool WriteArchive(const uint8_t* data, size_t size) {
     return std::fclose(file) == 0 && ok;
 }
 
-void Cleanup() { std::remove(ArchivePath().c_str()); }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
         ZQ2::FileArchive::CreateInstance(ArchivePath(), ZQ2::ARCHIVE_ZIP);
-        std::atexit(Cleanup);
         return true;
     }();
     (void)ready;

@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "engine/sprite/GameTree.h"
 #include "engine/sprite/LuaAnimationChain.h"
 #include "engine/sprite/Sprite.h"
+#include "fuzz/TemporaryFolder.h"
 #include "platform/MessageDialog.h"
 
 namespace {
@@ -86,11 +86,9 @@ void Play(lua_State* L, ZQ2::AnimTree* tree, int deltaMs) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     platform::MessageDialog::SetPresenter(
         [](const std::string&, const std::string&, const std::vector<std::string>&) { return 0; });
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "delvor-fuzz-sprite-scripts";
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / "GameNode.lua") << kNodeClass;
-    std::ofstream(folder / "Sprite.lua") << kSpriteClass;
-    g_strScriptFolder = folder.string() + "/";
+    g_strScriptFolder = fuzzfixture::MakeTemporaryFolder("delvor-fuzz-sprite") + "/";
+    std::ofstream(g_strScriptFolder + "GameNode.lua") << kNodeClass;
+    std::ofstream(g_strScriptFolder + "Sprite.lua") << kSpriteClass;
     return 0;
 }
 

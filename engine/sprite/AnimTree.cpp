@@ -1,5 +1,7 @@
 #include "engine/sprite/AnimTree.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <unordered_set>
 #include <vector>
 
@@ -222,6 +224,46 @@ void AnimTree::UnlinkNode(Modifier* m) {
     ReleaseChildren(m);
 }
 
+namespace {
+
+// A modifier's destructor releases its children, so dropping a chain from
+// its head nests one release per step. Past this depth the rest goes without
+// nesting.
+constexpr int kMaxReleaseNesting = 64;
+thread_local int t_nReleaseDepth = 0;
+
+}  // namespace
+
+void AnimTree::ReleaseWithoutNesting(const std::vector<Modifier*>& chain) {
+    // A modifier that its release destroys (the tree's reference is its
+    // last) gives up its children first, and they go before it: each
+    // release then destroys one modifier with nothing under it. The memory
+    // goes back deepest first, as nesting gave it back.
+    std::vector<Modifier*> waiting(chain.begin(), chain.end());
+    std::vector<Modifier*> order;
+    while (!waiting.empty()) {
+        Modifier* m = waiting.back();
+        waiting.pop_back();
+        order.push_back(m);
+        if (m->GetRefCount() != 1)
+            continue;
+        // Taken last first, as nested releases take siblings.
+        const auto first = static_cast<std::ptrdiff_t>(waiting.size());
+        for (Modifier* child = m->m_pFirstChild; child;) {
+            Modifier* next = child->m_pNextSibling;
+            child->m_pParent = nullptr;
+            child->m_pNextSibling = nullptr;
+            waiting.push_back(child);
+            child = next;
+        }
+        std::reverse(waiting.begin() + first, waiting.end());
+        m->m_pFirstChild = nullptr;
+        m->m_pLastChild = nullptr;
+    }
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        (*it)->Release();
+}
+
 void AnimTree::ReleaseSiblings(Modifier* m) {
     if (!m)
         return;
@@ -247,8 +289,14 @@ void AnimTree::ReleaseSiblings(Modifier* m) {
         s->m_pParent = nullptr;
         s->m_pNextSibling = nullptr;
     }
+    if (t_nReleaseDepth >= kMaxReleaseNesting) {
+        ReleaseWithoutNesting(chain);
+        return;
+    }
+    ++t_nReleaseDepth;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         (*it)->Release();
+    --t_nReleaseDepth;
 }
 
 void AnimTree::ReleaseChildren(Modifier* m) {
@@ -365,14 +413,32 @@ void AnimTree::PurgeAnimTree(Modifier* m) {
     leavers.LetGo();
 }
 
-void AnimTree::PurgeSubtree(Modifier* m, Leavers& leavers) {
-    if (!m)
+void AnimTree::PurgeSubtree(Modifier* root, Leavers& leavers) {
+    if (!root)
         return;
-    for (Modifier* child = m->m_pFirstChild; child;) {
-        Modifier* next = child->m_pNextSibling;
-        PurgeSubtree(child, leavers);
-        child = next;
+    // Post-order on a stack of our own: a chain nests one level per step,
+    // deeper than the call stack goes. Each level reads the child it goes on
+    // with before the current child's subtree is purged, which may move or
+    // release that child.
+    struct Level {
+        Modifier* m_pNode;
+        Modifier* m_pNextChild;
+    };
+    std::vector<Level> levels{{root, root->m_pFirstChild}};
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (Modifier* child = level.m_pNextChild) {
+            level.m_pNextChild = child->m_pNextSibling;
+            levels.push_back({child, child->m_pFirstChild});
+            continue;
+        }
+        Modifier* m = level.m_pNode;
+        levels.pop_back();
+        PurgeNode(m, leavers);
     }
+}
+
+void AnimTree::PurgeNode(Modifier* m, Leavers& leavers) {
     if (m->IsObsolete()) {
         leavers.Hold(m);
         Detach(m);

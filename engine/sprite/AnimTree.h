@@ -3,6 +3,8 @@
 // side; a modifier's children start in the frame in which it is done. The
 // tree holds one reference per linked modifier; the tick task walks it after
 // the game tree and the purge task retires what is finished or obsolete.
+#include <vector>
+
 #include "engine/core/iInstance.h"
 #include "engine/modifier/ModifierContainer.h"
 
@@ -49,6 +51,7 @@ public:
     // children; m's own reference is the caller's business.
     static void UnlinkNode(Modifier* m);
     // Releases m and every sibling after it, last first, clearing their links.
+    // Deep in a long chain, a modifier's children go before it instead.
     static void ReleaseSiblings(Modifier* m);
     static void ReleaseChildren(Modifier* m);
 
@@ -69,7 +72,10 @@ private:
     class Leavers;
 
     static void Detach(Modifier* m);
-    static void PurgeSubtree(Modifier* m, Leavers& leavers);
+    static void ReleaseWithoutNesting(const std::vector<Modifier*>& chain);
+    static void PurgeSubtree(Modifier* root, Leavers& leavers);
+    // Releases m if obsolete, else retires it if done.
+    static void PurgeNode(Modifier* m, Leavers& leavers);
     static void RetireModifier(Modifier* m, Leavers& leavers);
 };
 

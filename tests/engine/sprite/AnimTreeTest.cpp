@@ -1,7 +1,9 @@
 #include "engine/sprite/AnimTree.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -450,6 +452,93 @@ TEST_F(AnimTreeTest, ClientDestroyedWhileItsModifiersLeave) {
     EXPECT_EQ(first->GetClient(), nullptr);
     EXPECT_EQ(first->GetParent(), nullptr);
     EXPECT_EQ(m_Tree->GetFirstChild(), nullptr);
+}
+
+// Notes its name in the log when destroyed.
+class DyingModifier : public RecordingModifier {
+public:
+    DyingModifier(const std::string& name, int durationMs, Log* log)
+        : RecordingModifier(name, durationMs), m_strName(name), m_pLog(log) {}
+    ~DyingModifier() override { m_pLog->push_back("~" + m_strName); }
+
+private:
+    std::string m_strName;
+    Log* m_pLog;
+};
+
+// The purge goes children first, siblings in order, each retirement before
+// its parent's; a dropped modifier's children go after it, the last first.
+TEST_F(AnimTreeTest, PurgeRetiresAndReleasesInTreeOrder) {
+    const auto make = [&](const char* name, int ms) { return new DyingModifier(name, ms, &m_Log); };
+    Modifier* a = m_Tree->LinkNode(make("a", 10));
+    AnimTree::LinkNodeUnder(AnimTree::LinkNodeUnder(a, make("b", 10)), make("c", 10));
+    AnimTree::LinkNodeUnder(a, make("d", 10));
+    Modifier* e = m_Tree->LinkNode(make("e", 1000));
+    Modifier* f = AnimTree::LinkNodeUnder(e, make("f", 1000));
+    AnimTree::LinkNodeUnder(f, make("g", 1000));
+    AnimTree::LinkNodeUnder(e, make("h", 1000));
+    m_Tree->LinkNode(make("i", 10));
+    AnimTree::RemoveNode(e);
+    m_Tree->VisitAnimTree(10);
+    m_Log.clear();
+    m_Tree->PurgeAnimTree();
+    EXPECT_EQ(m_Log, (Log{"~c", "~b", "~d", "~a", "~h", "~f", "~g", "~e", "~i"}));
+}
+
+// Runs work on a thread with a small stack, where a call nested once per
+// step of a long chain overflows.
+void RunOnSmallStack(std::function<void()> work) {
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 256 * 1024);
+    pthread_t thread;
+    auto run = [](void* arg) -> void* {
+        (*static_cast<std::function<void()>*>(arg))();
+        return nullptr;
+    };
+    const int started = pthread_create(&thread, &attributes, run, &work);
+    pthread_attr_destroy(&attributes);
+    ASSERT_EQ(started, 0);
+    pthread_join(thread, nullptr);
+}
+
+// A script links step under step as long as it likes: however long the
+// chain, it leaves the tree without a call nested per step, whether its
+// steps are retired, it is dropped from its head, or the tree goes with it.
+TEST_F(AnimTreeTest, LongChainsLeaveWithoutNestingPerStep) {
+    struct Case {
+        const char* what;
+        int stepMs;
+        std::function<void(Modifier* head)> leave;
+    };
+    const Case cases[] = {
+        {"retired", 10,
+         [&](Modifier*) {
+             m_Tree->VisitAnimTree(10);
+             m_Tree->PurgeAnimTree();
+         }},
+        {"dropped", -1,
+         [&](Modifier* head) {
+             AnimTree::RemoveNode(head);
+             m_Tree->PurgeAnimTree();
+         }},
+        {"with the tree", -1, [&](Modifier*) { m_Tree = nullptr; }},
+    };
+    constexpr int kSteps = 50000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_Tree = SmartPtr<AnimTree>(new AnimTree());
+        bool lastGone = false;
+        Modifier* head = m_Tree->LinkNode(Make("head", c.stepMs));
+        Modifier* last = head;
+        for (int i = 1; i < kSteps; ++i) {
+            bool* gone = i + 1 == kSteps ? &lastGone : nullptr;
+            last = AnimTree::LinkNodeUnder(last, new RecordingModifier("step", c.stepMs, nullptr, gone));
+        }
+        RunOnSmallStack([&] { c.leave(head); });
+        EXPECT_TRUE(lastGone);
+        EXPECT_TRUE(!m_Tree || !m_Tree->GetFirstChild());
+    }
 }
 
 TEST_F(AnimTreeTest, DestroyingTheTreeReleasesEverything) {
