@@ -181,6 +181,12 @@ protected:
         m_pGame->Post(ZQ2::MESSAGE_MOUSE_LEFT_UP, new ZQ2::MouseMessageData(x, y, 0, false));
         Step(1);
     }
+    // A waiting worker sent to a hole by clicks: chosen, then the hole clicked.
+    bool SendByClicks(DelvorWorker* worker, DelvorHole* hole) {
+        Choose(worker);
+        Click(hole);
+        return Walking(worker) && worker->GetHole() == hole;
+    }
     // A point near (x, y) where no figure, item or hole shows.
     bool Bare(float x, float y, float& bx, float& by) {
         std::vector<ClickObject*> objects;
@@ -270,6 +276,12 @@ protected:
         }, WIND_DOWN_FRAMES);
     }
 
+    // The day ends, and no worker ever stood still in a walking state.
+    void ExpectTheDayEnds() {
+        EXPECT_TRUE(DayEnds()) << "the day stands in state " << m_pLevel->GetGameState();
+        EXPECT_FALSE(m_bStoodStill) << "a worker stood still in a walking state";
+    }
+
     std::unique_ptr<AppHarness> m_pGame;
     SceneGame* m_pLevel = nullptr;
     Vuru* m_pVuru = nullptr;
@@ -319,8 +331,7 @@ TEST_F(SiteOrders, AfterTheWhistleAClickedWorkerTakesNoOrderAndVurusClickIsDovid
         << "the click on Vuru went elsewhere";
     EXPECT_FALSE(StepUntil([&] { return Walking(digger) || digger->GetHole(); }, WALK_FRAMES))
         << "the digger took an order after the whistle";
-    EXPECT_TRUE(DayEnds()) << "the day stands in state " << m_pLevel->GetGameState();
-    EXPECT_FALSE(m_bStoodStill) << "a worker stood still in a walking state";
+    ExpectTheDayEnds();
 }
 
 // A digger sent to a hole by clicks, whose thirst falls due on his way,
@@ -332,15 +343,12 @@ TEST_F(SiteOrders, AThirstFallingDueOnTheWayIsAskedOnArrival) {
     DelvorWorker* digger = Digger(0);
     ASSERT_TRUE(left && digger);
     ReadyForDigger(left);
-    Choose(digger);
-    Click(left);
-    ASSERT_TRUE(Walking(digger) && digger->GetHole() == left) << "the clicks did not send him";
+    ASSERT_TRUE(SendByClicks(digger, left)) << "the clicks did not send him";
     digger->ForceHungerThirst(10 * MS, false);
     ASSERT_TRUE(StepUntil([&] { return digger->GetRequest() == DelvorWorker::REQUEST_WATER; }, WALK_FRAMES));
     EXPECT_TRUE(StandsAt(digger, left)) << "he asked before he arrived";
     EXPECT_TRUE(Asks(digger, left));
-    EXPECT_TRUE(DayEnds()) << "the day stands in state " << m_pLevel->GetGameState();
-    EXPECT_FALSE(m_bStoodStill) << "a worker stood still in a walking state";
+    ExpectTheDayEnds();
 }
 
 // A thirsty digger in the waiting area is sent by clicks to a hole, and
@@ -370,9 +378,7 @@ TEST_F(SiteOrders, AWorkerOnHisWayIsServedOnlyOnceThere) {
     DelvorItem* water = Item("ITEM_CANTEEN");
     Click(water);
     ASSERT_TRUE(StepUntil([&] { return Holds(m_pDovidi, water) && DovidiIdle(); }, ERRAND_FRAMES));
-    Choose(thirsty);
-    Click(right);
-    ASSERT_TRUE(Walking(thirsty) && thirsty->GetHole() == right) << "the clicks did not send him";
+    ASSERT_TRUE(SendByClicks(thirsty, right)) << "the clicks did not send him";
     Click(right);
     ASSERT_TRUE(StepUntil([&] { return m_pDovidi->GetCurrentHole() == right; }, WALK_FRAMES));
     ASSERT_TRUE(Walking(thirsty)) << "Dovidi came too late to meet him on his way";
@@ -385,8 +391,7 @@ TEST_F(SiteOrders, AWorkerOnHisWayIsServedOnlyOnceThere) {
     Click(right);
     EXPECT_TRUE(StepUntil([&] { return thirsty->GetActivity() == DelvorWorker::ACTIVITY_DRINKING; }, ERRAND_FRAMES));
     EXPECT_TRUE(StandsAt(thirsty, right));
-    EXPECT_TRUE(DayEnds()) << "the day stands in state " << m_pLevel->GetGameState();
-    EXPECT_FALSE(m_bStoodStill) << "a worker stood still in a walking state";
+    ExpectTheDayEnds();
 }
 
 // A digger on his way to a hole hypnotised, as the villain's mass hypnosis
@@ -398,8 +403,7 @@ TEST_F(SiteOrders, AWorkerCalledOffHisWayStandsAtHisHole) {
     DelvorWorker* digger = Digger(0);
     ASSERT_TRUE(left && digger);
     ReadyForDigger(left);
-    Choose(digger);
-    Click(left);
+    ASSERT_TRUE(SendByClicks(digger, left)) << "the clicks did not send him";
     Step(5);
     ASSERT_TRUE(Walking(digger) && digger->CanBeHypnotized());
     digger->Hypnotize();
@@ -407,8 +411,7 @@ TEST_F(SiteOrders, AWorkerCalledOffHisWayStandsAtHisHole) {
     EXPECT_TRUE(StandsAt(digger, left));
     EXPECT_EQ(digger->GetActivity(), DelvorWorker::ACTIVITY_HYPNOTIZED);
     Step(4 * STILL_FRAMES);
-    EXPECT_TRUE(DayEnds()) << "the day stands in state " << m_pLevel->GetGameState();
-    EXPECT_FALSE(m_bStoodStill) << "a worker stood still in a walking state";
+    ExpectTheDayEnds();
 }
 
 // Day 1-1: the sandwich and the apple fetched, the bin clicked, and while
@@ -430,7 +433,7 @@ TEST_F(SiteOrders, AfterTheBinDovidiGoesOnWithHerList) {
     Click(m_pVuru);
     EXPECT_TRUE(StepUntil([&] { return right->GetHoleState() == DelvorHole::HOLE_WORKING; }, ERRAND_FRAMES))
         << "the tool never reached Vuru; Dovidi's list holds " << m_pDovidi->GetStack().size();
-    EXPECT_TRUE(DayEnds()) << "the day stands in state " << m_pLevel->GetGameState();
+    ExpectTheDayEnds();
 }
 
 // Day 5-7: the tool Vuru waits for clicked, a waiting digger clicked, Vuru
@@ -460,7 +463,7 @@ TEST_F(SiteOrders, AClickOnVuruSendsDovidiWhateverWorkerWasClicked) {
         Click(m_pVuru);
         EXPECT_TRUE(StepUntil([&] { return hole->GetHoleState() == DelvorHole::HOLE_WORKING; }, ERRAND_FRAMES))
             << "the tool never reached Vuru";
-        EXPECT_TRUE(DayEnds()) << "the day stands in state " << m_pLevel->GetGameState();
+        ExpectTheDayEnds();
     }
 }
 
@@ -481,5 +484,5 @@ TEST_F(SiteOrders, AnOrderHerFullHandsCannotTakeIsRefusedAloud) {
     const std::vector<std::string>& sounds = m_pGame->Sounds();
     EXPECT_NE(std::find(sounds.begin() + static_cast<long>(before), sounds.end(), "delvor/SOUND_CHOOSE_FAIL"),
               sounds.end());
-    EXPECT_TRUE(DayEnds()) << "the day stands in state " << m_pLevel->GetGameState();
+    ExpectTheDayEnds();
 }

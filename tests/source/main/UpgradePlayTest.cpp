@@ -92,6 +92,31 @@ void MoveTo(AppHarness& game, Point_t<float> at) {
     game.Step(1);
 }
 
+// Day 1-3 entered, drawing off, by Ann who knows the game and owns the
+// hourglasses named (id and country) and the day's upgrade, which its shop
+// has sold already; null when the menu or the day was never reached.
+SceneGame* EnterDayOneThreeWithHourglasses(AppHarness& game,
+                                           const std::vector<std::pair<std::string, int>>& hourglasses) {
+    if (!ReachMenu(game))
+        return nullptr;
+    Choose("Ann");
+    gametest::SeenEveryTutorial(DelvorPlayer::GetCurrent());
+    DVUpgradeHandler* upgrades = DVUpgradeHandler::g_Instance;
+    for (const auto& [id, country] : hourglasses)
+        if (!upgrades->AcquireUpgrade(id, country, 2))
+            return nullptr;
+    if (!upgrades->AcquireUpgrade("GREECE_SIFT1", 1, 3))
+        return nullptr;
+    DelvorMain::m_nCurCountry = 1;
+    DelvorMain::m_nCurDay = 3;
+    auto* level = DynamicCast<SceneGame>(SceneManager::g_Instance->CreateScene("LEVEL1_3"));
+    if (!level)
+        return nullptr;
+    DelvorMain::StartScene("LEVEL1_3");
+    game.SetDrawing(false);
+    return level;
+}
+
 }  // namespace
 
 TEST_F(UpgradePlay, GreecesSecondDaySellsOneOfThreeUpgradesOnceAndTheTablesShowIt) {
@@ -215,20 +240,9 @@ TEST_F(UpgradePlay, OwnedUpgradesComeBackAfterARestartAndStayWithTheirPlayer) {
 // hourglass that is left on Vuru's table.
 TEST_F(UpgradePlay, AnHourglassPressedAsTheTimeRunsOutAddsItsTimeAndTryAgainShowsWhatIsLeft) {
     AppHarness game(1234);
-    ASSERT_TRUE(ReachMenu(game));
-    Choose("Ann");
-    gametest::SeenEveryTutorial(DelvorPlayer::GetCurrent());
-    DVUpgradeHandler* upgrades = DVUpgradeHandler::g_Instance;
-    ASSERT_NE(upgrades->AcquireUpgrade("GREECE_HOURGLASS1", 1, 2), nullptr);
-    ASSERT_NE(upgrades->AcquireUpgrade("EGYPT_HOURGLASS1", 2, 2), nullptr);
-    // Day 1-3's shop has sold its upgrade already.
-    ASSERT_NE(upgrades->AcquireUpgrade("GREECE_SIFT1", 1, 3), nullptr);
-    DelvorMain::m_nCurCountry = 1;
-    DelvorMain::m_nCurDay = 3;
-    auto* level = DynamicCast<SceneGame>(SceneManager::g_Instance->CreateScene("LEVEL1_3"));
+    SceneGame* level = EnterDayOneThreeWithHourglasses(game, {{"GREECE_HOURGLASS1", 1}, {"EGYPT_HOURGLASS1", 2}});
     ASSERT_NE(level, nullptr);
-    DelvorMain::StartScene("LEVEL1_3");
-    game.SetDrawing(false);
+    DVUpgradeHandler* upgrades = DVUpgradeHandler::g_Instance;
 
     // The dialogs and the card game answered as a player does; nothing is
     // done on the site, so the day is lost.
@@ -406,19 +420,8 @@ TEST_F(UpgradePlay, AnHourglassStillFlyingWhenTheGameEndsIsSavedUnspent) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(savefolder::Fresh().empty());
         AppHarness game(1234);
-        ASSERT_TRUE(ReachMenu(game));
-        Choose("Ann");
-        gametest::SeenEveryTutorial(DelvorPlayer::GetCurrent());
-        DVUpgradeHandler* upgrades = DVUpgradeHandler::g_Instance;
-        ASSERT_NE(upgrades->AcquireUpgrade("GREECE_HOURGLASS1", 1, 2), nullptr);
-        // Day 1-3's shop has sold its upgrade already.
-        ASSERT_NE(upgrades->AcquireUpgrade("GREECE_SIFT1", 1, 3), nullptr);
-        DelvorMain::m_nCurCountry = 1;
-        DelvorMain::m_nCurDay = 3;
-        auto* level = DynamicCast<SceneGame>(SceneManager::g_Instance->CreateScene("LEVEL1_3"));
+        SceneGame* level = EnterDayOneThreeWithHourglasses(game, {{"GREECE_HOURGLASS1", 1}});
         ASSERT_NE(level, nullptr);
-        DelvorMain::StartScene("LEVEL1_3");
-        game.SetDrawing(false);
         gametest::ScriptedPlayer player(game, level);
         ASSERT_GE(game.StepUntil(
                       [&] {
@@ -440,7 +443,7 @@ TEST_F(UpgradePlay, AnHourglassStillFlyingWhenTheGameEndsIsSavedUnspent) {
             return;
         // The rest of the application's run: its last save.
         Application::g_Instance->SaveData();
-        EXPECT_TRUE(upgrades->IsHourGlass());
+        EXPECT_TRUE(DVUpgradeHandler::g_Instance->IsHourGlass());
         EXPECT_FALSE(SpentOnDisk());
     }
 }
