@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "source/game/DelvorClock.h"
 #include "source/game/DelvorItem.h"
@@ -105,14 +107,22 @@ TEST_P(RandomPlay, TheDayReachesItsCardGameWithEveryOrderCarriedOut) {
 }
 
 // The first day, an early and a late day of several countries, each where
-// the random runs once met a hang or a dropped order; under the sanitizers
-// two of them.
+// the random runs once met a hang or a dropped order, with three seeds each;
+// under the sanitizers two of them.
+namespace {
+
+std::vector<DayAndSeed> Cases() {
 #ifdef DELVOR_SANITIZED
-INSTANTIATE_TEST_SUITE_P(Days, RandomPlay, ::testing::Values(DayAndSeed{1, 1, 33}, DayAndSeed{5, 7, 2}), DayName);
+    return {{1, 1, 1}, {5, 7, 2}};
 #else
-INSTANTIATE_TEST_SUITE_P(Days, RandomPlay,
-                         ::testing::Values(DayAndSeed{1, 1, 33}, DayAndSeed{1, 1, 4}, DayAndSeed{1, 3, 1},
-                                           DayAndSeed{2, 2, 2}, DayAndSeed{3, 5, 3}, DayAndSeed{4, 3, 1},
-                                           DayAndSeed{5, 7, 2}, DayAndSeed{6, 10, 3}, DayAndSeed{7, 10, 4}),
-                         DayName);
+    std::vector<DayAndSeed> cases;
+    for (const auto& [country, day] : {std::pair{1, 1}, {1, 3}, {2, 2}, {3, 5}, {4, 3}, {5, 7}, {6, 10}, {7, 10}})
+        for (unsigned seed : {1u, 2u, 3u})
+            cases.push_back({country, day, seed});
+    return cases;
 #endif
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Days, RandomPlay, ::testing::ValuesIn(Cases()), DayName);
