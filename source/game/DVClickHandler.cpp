@@ -73,6 +73,8 @@ bool DVClickHandler::ProcessClick(ClickObject* object) {
     if (ZQ2::DynamicCast<Vuru>(target)) {
         ClickObject* hole = static_cast<DelvorCharacter*>(target)->GetCurrentHole();
         if (hole && hole->GetState() > kHoleNeedsHelp) {
+            // Vuru waiting at her hole asks for Dovidi, whoever was chosen before.
+            SetOperator(level->GetDovidi());
             ProcessNextAction(hole, nullptr);
             return true;
         }
@@ -101,7 +103,10 @@ void DVClickHandler::DetermineOperator(ClickObject* target) {
     SceneGame* level = Level();
     ClickObject* vuru = level ? level->GetVuru() : nullptr;
     ClickObject* candidate = nullptr;
-    if (!m_pOperator || m_pOperator == vuru)
+    // After the whistle the workers only go home: none takes orders, and
+    // one chosen before would take every click meant for Dovidi.
+    const bool pastWhistle = level && level->GetGameState() > SceneGame::STATE_RUNNING;
+    if (!m_pOperator || m_pOperator == vuru || (pastWhistle && ZQ2::DynamicCast<DelvorWorker>(m_pOperator)))
         candidate = level ? level->GetDovidi() : nullptr;
     if (!target) {
         SetOperator(candidate);
@@ -115,7 +120,7 @@ void DVClickHandler::DetermineOperator(ClickObject* target) {
         return;
     } else if (target->ShouldVuruRespond()) {
         candidate = vuru;
-    } else if (auto* worker = ZQ2::DynamicCast<DelvorWorker>(target)) {
+    } else if (auto* worker = ZQ2::DynamicCast<DelvorWorker>(target); worker && !pastWhistle) {
         candidate = worker->IsInHomePosition() ? worker : nullptr;
         if (!candidate)
             return;
@@ -172,10 +177,12 @@ bool DVClickHandler::FindActionInQueue(ClickObject* character) {
                 figure->WalkHome();
                 return true;
             }
+            // Emptied hands start no job of their own: the next entry is
+            // carried out at once, or it would wait for an order that never comes.
             entry->DoPickupItem();
             figure->RemoveFromStack(index);
             figure->UpdateCheckMarks();
-            return true;
+            continue;
         }
         if (!entry->IsItem()) {
             if (!ZQ2::DynamicCast<DelvorHole>(entry)) {

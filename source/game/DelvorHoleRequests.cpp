@@ -110,7 +110,9 @@ bool DelvorHole::DoesObjectMatchRequest(ClickObject* object, int& slot) {
         return false;
     for (int at = 0; at < SLOT_COUNT; ++at) {
         DelvorWorker* worker = m_aspWorkers[at].Get();
-        if (!worker || m_abServed[at])
+        // One still on his way is served once there: a meal would stop him
+        // short of the hole he holds a place at.
+        if (!worker || m_abServed[at] || !IsWorkerAtHole(at))
             continue;
         const int activity = worker->GetActivity();
         if (activity == kWorking || activity == kPanicking || !worker->DoesWorkerNeedItem(object))

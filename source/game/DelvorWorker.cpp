@@ -324,9 +324,15 @@ bool DelvorWorker::IsNeedWaitHeld() const {
 }
 
 void DelvorWorker::Tick(int deltaMs) {
+    if (GetState() == STATE_WALKING && !GetWalkModifier())
+        EndCutWalk();
     if (ShouldWorkUpHunger() && !IsNeedWaitHeld()) {
         m_iNeedTimer -= deltaMs;
-        if (m_iNeedTimer < 1) {
+        // Asking or going dizzy stops him where he stands: a need that falls
+        // due on the way waits for his arrival.
+        if (m_iNeedTimer < 1 && GetState() == STATE_WALKING) {
+            m_iNeedTimer = 0;
+        } else if (m_iNeedTimer < 1) {
             SceneGame* level = Level();
             if (level && level->TutorialShouldPreventHunger(this)) {
                 SetupHungerThirst(GetGender(), nullptr);
@@ -651,6 +657,30 @@ bool DelvorWorker::DoWalkFinished() {
     Work(CanWorkOnHole() && timeLeft);
     hole->DisplayHole();
     return true;
+}
+
+// A walk ended by anything but its arrival (a meal, a need, the villain)
+// must not leave him standing in a walking state, which nothing would ever
+// end: one bound for a hole stands at his place there, as if arrived, and
+// goes on with what he was given; any other walk is arrived at.
+void DelvorWorker::EndCutWalk() {
+    DelvorHole* hole = GetHole();
+    const int slot = hole ? hole->GetWorkerIndex(this) : -1;
+    if (slot < 0 || m_iActivity == ACTIVITY_WALKING_TO_HOLE) {
+        OnWalkFinished(nullptr, nullptr);
+        return;
+    }
+    const ZQ2::Point_t<float> spot = hole->GetActionDest(slot);
+    SetState(3);
+    SetLocation(spot.x, spot.y);
+    SetState(STATE_ELSEWHERE);
+    SetFootPoint(GetX(), GetY());
+    SetFlipFromHole();
+    ShowShovel();
+    if (m_pSpiral && m_pSpiral->IsVisible())
+        m_pSpiral->SetLocation(GetX(), GetY() - GetHeight());
+    hole->SetupRequestBalloon();
+    hole->DisplayHole();
 }
 
 bool DelvorWorker::SendHomeIfDayOver() {

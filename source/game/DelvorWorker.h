@@ -104,6 +104,7 @@ public:
     void Walk(DVNode* route, ClickObject* target) override;
     bool DoWalkFinished() override;
     void Tick(int deltaMs) override;
+    void EndCutWalk();
 
     // ---- needs and moods
     bool HasPersonalNeed() const { return m_iRequest > 7; }

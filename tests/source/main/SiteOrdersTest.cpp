@@ -1,0 +1,455 @@
+// Orders given by mouse on the site of a real day, in the disorder of a
+// quick player: a worker sent to a hole by clicks and what befalls him on
+// his way, clicks on workers after the whistle, and Dovidi's list after the
+// bin. Every order is carried out or refused, no worker stands still in a
+// walk, and every day ends.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/framework/MouseMessageData.h"
+#include "source/game/DelvorClock.h"
+#include "source/game/DelvorDigger.h"
+#include "source/game/DelvorHole.h"
+#include "source/game/DelvorItem.h"
+#include "source/game/Dovidi.h"
+#include "source/game/Vuru.h"
+#include "source/main/DelvorMain.h"
+#include "source/scenes/SceneGame.h"
+#include "tests/engine/io/SaveFolder.h"
+#include "tests/source/AppHarness.h"
+#include "tests/source/DayEntry.h"
+#include "tests/source/NodeQueries.h"
+#include "tests/source/ScriptedPlayer.h"
+
+using gametest::AppHarness;
+
+namespace {
+
+constexpr int MS = AppHarness::FRAME_MS;
+// Bounds that only stop a hang: a walk, an errand, a layer dug, the wind-down.
+constexpr int WALK_FRAMES = 1000;
+constexpr int ERRAND_FRAMES = 2500;
+constexpr int DIG_FRAMES = 6000;
+constexpr int WIND_DOWN_FRAMES = 180000 / MS;
+// A walker who has not moved for this many frames stands still.
+constexpr int STILL_FRAMES = 10;
+
+bool Walking(const DelvorCharacter* figure) { return figure->GetState() == DelvorCharacter::STATE_WALKING; }
+
+bool Holds(const DelvorBoss* carrier, const ClickObject* item) {
+    for (int hand = 0; hand < DelvorBoss::MAX_ITEMS; ++hand)
+        if (item && carrier->GetItemInHand(hand) == item)
+            return true;
+    return false;
+}
+
+// Standing at his place at the hole, not on his way to it.
+bool StandsAt(const DelvorWorker* worker, const DelvorHole* hole) {
+    return worker->GetHole() == hole && !Walking(worker) && !worker->IsCharacterInWaitingArea();
+}
+
+// Surveyed and asking for a digger.
+void ReadyForDigger(DelvorHole* hole) {
+    if (hole->GetHoleState() == DelvorHole::HOLE_SURVEY)
+        hole->SurveyHole();
+    hole->SetHoleState(DelvorHole::HOLE_REQUEST);
+    hole->DisplayHole();
+}
+
+// Dug down to the layer the first find lies under, or to the find itself.
+void ToFind(DelvorHole* hole, bool stopAbove) {
+    ReadyForDigger(hole);
+    int find = 0;
+    while (find < hole->GetLayerCount() && !DelvorHole::IsArtifactLetter(hole->GetHoleLayer(find)))
+        ++find;
+    const int depth = stopAbove ? find - 1 : find;
+    while (hole->GetCurrentDepth() < depth)
+        hole->AdvanceCurrentHoleDepth();
+    hole->SetHoleState(DelvorHole::HOLE_REQUEST);
+    if (!stopAbove)
+        hole->CreateArtifact();
+    hole->DisplayHole();
+}
+
+class SiteOrders : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (savefolder::Fresh().empty())
+            GTEST_SKIP() << "the save folder was fixed before this test could redirect it";
+    }
+    void TearDown() override {
+        m_pLevel = nullptr;
+        m_pGame.reset();
+    }
+
+    // The day begun, its start dialog closed.
+    bool Begin(int country, int day) {
+        const std::string scene = "LEVEL" + std::to_string(country) + "_" + std::to_string(day);
+        m_pLevel = nullptr;
+        m_pGame.reset();
+        m_Still.clear();
+        m_bStoodStill = false;
+        savefolder::Fresh();
+        m_pGame = std::make_unique<AppHarness>(1);
+        if (!gametest::ReachSelection(*m_pGame))
+            return false;
+        DelvorMain::m_nCurCountry = country;
+        DelvorMain::m_nCurDay = day;
+        m_pLevel = gametest::EnterDayKnowingTheGame(scene);
+        if (!m_pLevel)
+            return false;
+        // A later day may open with the shop: the scripted player buys.
+        gametest::ScriptedPlayer player(*m_pGame, m_pLevel);
+        if (m_pGame->StepUntil([&] {
+                player.AnswerDialogs();
+                return m_pLevel->GetGameState() == SceneGame::STATE_START_DIALOG;
+            }, 3000) < 0) {
+            ADD_FAILURE() << "the day never opened: state " << m_pLevel->GetGameState() << ", scene "
+                          << m_pGame->CurrentSceneName();
+            return false;
+        }
+        m_pLevel->OnStartStageDialogClosed();
+        m_pGame->SetDrawing(false);
+        Step(2);
+        m_pVuru = m_pLevel->GetVuru();
+        m_pDovidi = m_pLevel->GetDovidi();
+        return m_pVuru && m_pDovidi;
+    }
+
+    // Frames, each followed by a look at the walkers.
+    void Step(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            m_pGame->Step(1);
+            Watch();
+        }
+    }
+    bool StepUntil(const std::function<bool()>& done, int maxFrames) {
+        for (int i = 0; i < maxFrames; ++i) {
+            Step(1);
+            if (done())
+                return true;
+        }
+        return false;
+    }
+    void Watch() {
+        for (const auto& worker : m_pLevel->GetWorkers()) {
+            Still& still = m_Still[worker.Get()];
+            const bool same = worker->GetX() == still.x && worker->GetY() == still.y;
+            still.frames = Walking(worker.Get()) && same ? still.frames + 1 : 0;
+            still.x = worker->GetX();
+            still.y = worker->GetY();
+            if (still.frames >= STILL_FRAMES)
+                m_bStoodStill = true;
+        }
+    }
+
+    // A click where the object shows, as the player's mouse makes it.
+    void Click(ClickObject* object) {
+        float x = 0;
+        float y = 0;
+        ASSERT_TRUE(object && gametest::PointOn(object, x, y));
+        m_pGame->Post(ZQ2::MESSAGE_MOUSE_MOVED, new ZQ2::MouseMessageData(x, y, 0, false));
+        m_pGame->Click(x, y);
+        Step(1);
+    }
+    // A waiting worker chosen rather than picked up: the button pressed on
+    // the bare ground beside him and released on him.
+    void Choose(DelvorWorker* worker) {
+        float x = 0;
+        float y = 0;
+        ASSERT_TRUE(gametest::PointOn(worker, x, y));
+        float bx = 0;
+        float by = 0;
+        ASSERT_TRUE(Bare(x, y, bx, by));
+        m_pGame->Post(ZQ2::MESSAGE_MOUSE_MOVED, new ZQ2::MouseMessageData(bx, by, 0, false));
+        m_pGame->Post(ZQ2::MESSAGE_MOUSE_LEFT_DOWN, new ZQ2::MouseMessageData(bx, by, 0, false));
+        Step(1);
+        m_pGame->Post(ZQ2::MESSAGE_MOUSE_MOVED, new ZQ2::MouseMessageData(x, y, 0, false));
+        m_pGame->Post(ZQ2::MESSAGE_MOUSE_LEFT_UP, new ZQ2::MouseMessageData(x, y, 0, false));
+        Step(1);
+    }
+    // A point near (x, y) where no figure, item or hole shows.
+    bool Bare(float x, float y, float& bx, float& by) {
+        std::vector<ClickObject*> objects;
+        gametest::CollectNodes(m_pLevel, objects);
+        for (float d = 8.0f; d < 200.0f; d += 8.0f) {
+            for (const float dy : {-d, d}) {
+                bx = x;
+                by = y + dy;
+                const bool taken = std::any_of(objects.begin(), objects.end(), [&](ClickObject* object) {
+                    return object->IsVisible() && object->ZQ2::Sprite::IsInside(bx, by);
+                });
+                if (!taken && by > 0.0f && by < 600.0f)
+                    return true;
+            }
+        }
+        return false;
+    }
+    void Drag(DelvorWorker* worker, DelvorHole* hole) {
+        float wx = 0;
+        float wy = 0;
+        float hx = 0;
+        float hy = 0;
+        ASSERT_TRUE(gametest::PointOn(worker, wx, wy) && gametest::PointOn(hole, hx, hy));
+        m_pGame->Post(ZQ2::MESSAGE_MOUSE_MOVED, new ZQ2::MouseMessageData(wx, wy, 0, false));
+        m_pGame->Post(ZQ2::MESSAGE_MOUSE_LEFT_DOWN, new ZQ2::MouseMessageData(wx, wy, 0, false));
+        Step(1);
+        m_pGame->Post(ZQ2::MESSAGE_MOUSE_MOVED, new ZQ2::MouseMessageData(hx, hy, 0, false));
+        Step(1);
+        m_pGame->Post(ZQ2::MESSAGE_MOUSE_LEFT_UP, new ZQ2::MouseMessageData(hx, hy, 0, false));
+        Step(1);
+    }
+
+    DelvorWorker* Digger(int n) {
+        for (const auto& worker : m_pLevel->GetWorkers())
+            if (ZQ2::DynamicCast<DelvorDigger>(worker.Get()) && n-- == 0)
+                return worker.Get();
+        return nullptr;
+    }
+    DelvorHole* Hole(int n) { return m_pLevel->GetHole(n, false); }
+    // An item on its table by its name's beginning, or the bin.
+    DelvorItem* Item(const std::string& name) {
+        std::vector<DelvorItem*> items;
+        gametest::CollectNodes(m_pLevel, items);
+        for (DelvorItem* item : items) {
+            const bool named = name.empty() ? item->IsBin() : item->GetName().rfind(name, 0) == 0 && item->IsOnTable();
+            if (named && item->IsVisible())
+                return item;
+        }
+        return nullptr;
+    }
+    DelvorItem* Bin() { return Item(""); }
+    DelvorItem* ToolVuruWants() {
+        const int code = m_pVuru->GetRequest(0);
+        return Item(code == Vuru::REQUEST_SIFTER ? "ITEM_SIFTER" : code == Vuru::REQUEST_BRUSH ? "ITEM_BRUSH" : "ITEM_BOTTLE");
+    }
+
+    // Vuru called by mouse to the hole's find, waiting there for her tool.
+    bool VuruWaitsAt(DelvorHole* hole) {
+        ToFind(hole, false);
+        Click(hole);
+        return StepUntil([&] {
+            return m_pVuru->GetHole() == hole && m_pVuru->GetVuruState() == Vuru::VURU_WAITING_FOR_TOOLS &&
+                   !Walking(m_pVuru);
+        }, ERRAND_FRAMES);
+    }
+    bool DovidiIdle() const {
+        return !Walking(m_pDovidi) && m_pDovidi->GetBossActivity() == DelvorBoss::ACTIVITY_NONE &&
+               m_pDovidi->GetStack().empty();
+    }
+    // The day's clock run out: the whistle.
+    void Whistle() {
+        DelvorClock* clock = m_pLevel->GetClock();
+        clock->SubtractTime(clock->GetElapsedTime() - clock->GetTotalTime());
+        ASSERT_TRUE(StepUntil([&] { return m_pLevel->GetGameState() >= SceneGame::STATE_TIME_UP; }, 100));
+    }
+    // The scripted player serves what is asked until the day moves past its
+    // winding down; false when it never does.
+    bool DayEnds() {
+        if (m_pLevel->GetGameState() < SceneGame::STATE_TIME_UP)
+            Whistle();
+        gametest::ScriptedPlayer player(*m_pGame, m_pLevel);
+        int frame = 0;
+        return StepUntil([&] {
+            if (++frame % gametest::ScriptedPlayer::SITE_EVERY == 0)
+                player.PlaySite();
+            return m_pLevel->GetGameState() > SceneGame::STATE_WINDING_DOWN;
+        }, WIND_DOWN_FRAMES);
+    }
+
+    std::unique_ptr<AppHarness> m_pGame;
+    SceneGame* m_pLevel = nullptr;
+    Vuru* m_pVuru = nullptr;
+    Dovidi* m_pDovidi = nullptr;
+    bool m_bStoodStill = false;
+
+private:
+    struct Still {
+        float x = -1.0f;
+        float y = -1.0f;
+        int frames = 0;
+    };
+    std::map<const DelvorWorker*, Still> m_Still;
+};
+
+}  // namespace
+
+// Day 1-1 after the whistle: a thirsty digger back in the waiting area is
+// clicked, then a hole that asks for a digger, then Vuru waiting for her
+// tool, while Dovidi carries his water. He stays where he is (a digger set
+// off now and met by the water on his way once stood frozen and the day
+// never ended), and the click on Vuru sends Dovidi to her.
+TEST_F(SiteOrders, AfterTheWhistleAClickedWorkerTakesNoOrderAndVurusClickIsDovidis) {
+    ASSERT_TRUE(Begin(1, 1));
+    DelvorHole* left = Hole(3);
+    DelvorHole* right = Hole(4);
+    DelvorWorker* digger = Digger(0);
+    ASSERT_TRUE(left && right && digger);
+    ASSERT_TRUE(VuruWaitsAt(right));
+    ReadyForDigger(left);
+    Drag(digger, left);
+    ASSERT_TRUE(StepUntil([&] { return StandsAt(digger, left); }, WALK_FRAMES));
+    digger->ForceHungerThirst(MS, false);
+    ASSERT_TRUE(StepUntil([&] { return digger->GetRequest() == DelvorWorker::REQUEST_WATER; }, 100));
+    DelvorItem* water = Item("ITEM_CANTEEN");
+    Click(water);
+    ASSERT_TRUE(StepUntil([&] { return Holds(m_pDovidi, water) && DovidiIdle(); }, ERRAND_FRAMES));
+    Whistle();
+    ASSERT_TRUE(StepUntil([&] { return digger->IsCharacterInWaitingArea() && !Walking(digger); }, ERRAND_FRAMES));
+    ASSERT_EQ(digger->GetRequest(), DelvorWorker::REQUEST_WATER);
+
+    Click(digger);
+    Click(left);
+    Click(m_pVuru);
+    const auto& list = m_pDovidi->GetStack();
+    EXPECT_TRUE(m_pDovidi->GetNextDestination() == right || std::find(list.begin(), list.end(), right) != list.end())
+        << "the click on Vuru went elsewhere";
+    EXPECT_FALSE(StepUntil([&] { return Walking(digger) || digger->GetHole(); }, WALK_FRAMES))
+        << "the digger took an order after the whistle";
+    EXPECT_TRUE(DayEnds()) << "the day stands in state " << m_pLevel->GetGameState();
+    EXPECT_FALSE(m_bStoodStill) << "a worker stood still in a walking state";
+}
+
+// A digger sent to a hole by clicks, whose thirst falls due on his way,
+// walks on and asks for water there: asking stopped him short, back where
+// he set off, still counted at the hole and frozen in his walk.
+TEST_F(SiteOrders, AThirstFallingDueOnTheWayIsAskedOnArrival) {
+    ASSERT_TRUE(Begin(1, 1));
+    DelvorHole* left = Hole(3);
+    DelvorWorker* digger = Digger(0);
+    ASSERT_TRUE(left && digger);
+    ReadyForDigger(left);
+    Choose(digger);
+    Click(left);
+    ASSERT_TRUE(Walking(digger) && digger->GetHole() == left) << "the clicks did not send him";
+    digger->ForceHungerThirst(10 * MS, false);
+    ASSERT_TRUE(StepUntil([&] { return digger->GetRequest() == DelvorWorker::REQUEST_WATER; }, WALK_FRAMES));
+    EXPECT_TRUE(StandsAt(digger, left)) << "he asked before he arrived";
+    EXPECT_TRUE(DayEnds()) << "the day stands in state " << m_pLevel->GetGameState();
+    EXPECT_FALSE(m_bStoodStill) << "a worker stood still in a walking state";
+}
+
+// A thirsty digger in the waiting area is sent by clicks to a hole, and
+// Dovidi with his water gets there first: she keeps it, he asks on arrival
+// and drinks at the hole. Served on the way, he drank back where he had set
+// off, frozen in his walk, and then dug his hole from there.
+TEST_F(SiteOrders, AWorkerOnHisWayIsServedOnlyOnceThere) {
+    ASSERT_TRUE(Begin(1, 1));
+    DelvorHole* left = Hole(3);
+    DelvorHole* right = Hole(4);
+    DelvorWorker* digger = Digger(0);
+    DelvorWorker* thirsty = Digger(1);
+    ASSERT_TRUE(left && right && digger && thirsty);
+    // Thirsty at a hole whose find his partner digs down to: he is sent
+    // back to the waiting area with his need.
+    ToFind(left, true);
+    Drag(digger, left);
+    Drag(thirsty, left);
+    ASSERT_TRUE(StepUntil([&] { return StandsAt(digger, left) && StandsAt(thirsty, left); }, WALK_FRAMES));
+    thirsty->ForceHungerThirst(MS, false);
+    ASSERT_TRUE(StepUntil([&] {
+        return thirsty->IsCharacterInWaitingArea() && !Walking(thirsty) && thirsty->GetHole() == nullptr;
+    }, DIG_FRAMES)) << "the find was never reached";
+    ASSERT_EQ(thirsty->GetRequest(), DelvorWorker::REQUEST_WATER);
+
+    ReadyForDigger(right);
+    DelvorItem* water = Item("ITEM_CANTEEN");
+    Click(water);
+    ASSERT_TRUE(StepUntil([&] { return Holds(m_pDovidi, water) && DovidiIdle(); }, ERRAND_FRAMES));
+    Choose(thirsty);
+    Click(right);
+    ASSERT_TRUE(Walking(thirsty) && thirsty->GetHole() == right) << "the clicks did not send him";
+    Click(right);
+    ASSERT_TRUE(StepUntil([&] { return m_pDovidi->GetCurrentHole() == right; }, WALK_FRAMES));
+    ASSERT_TRUE(Walking(thirsty)) << "Dovidi came too late to meet him on his way";
+    EXPECT_TRUE(Holds(m_pDovidi, water)) << "she served him on his way";
+
+    ASSERT_TRUE(StepUntil([&] { return StandsAt(thirsty, right); }, WALK_FRAMES));
+    EXPECT_EQ(thirsty->GetRequest(), DelvorWorker::REQUEST_WATER);
+    ASSERT_TRUE(StepUntil([&] { return DovidiIdle(); }, ERRAND_FRAMES));
+    Click(right);
+    EXPECT_TRUE(StepUntil([&] { return thirsty->GetActivity() == DelvorWorker::ACTIVITY_DRINKING; }, ERRAND_FRAMES));
+    EXPECT_TRUE(StandsAt(thirsty, right));
+    EXPECT_TRUE(DayEnds()) << "the day stands in state " << m_pLevel->GetGameState();
+    EXPECT_FALSE(m_bStoodStill) << "a worker stood still in a walking state";
+}
+
+// A digger on his way to a hole hypnotised, as the villain's mass hypnosis
+// does: he stands hypnotised at the hole he was going to, not frozen in his
+// walk where he set off.
+TEST_F(SiteOrders, AWorkerCalledOffHisWayStandsAtHisHole) {
+    ASSERT_TRUE(Begin(1, 1));
+    DelvorHole* left = Hole(3);
+    DelvorWorker* digger = Digger(0);
+    ASSERT_TRUE(left && digger);
+    ReadyForDigger(left);
+    Choose(digger);
+    Click(left);
+    Step(5);
+    ASSERT_TRUE(Walking(digger) && digger->CanBeHypnotized());
+    digger->Hypnotize();
+    Step(2);
+    EXPECT_TRUE(StandsAt(digger, left));
+    EXPECT_EQ(digger->GetActivity(), DelvorWorker::ACTIVITY_HYPNOTIZED);
+    EXPECT_TRUE(DayEnds()) << "the day stands in state " << m_pLevel->GetGameState();
+    EXPECT_FALSE(m_bStoodStill) << "a worker stood still in a walking state";
+}
+
+// Day 1-1: the sandwich and the apple fetched, the bin clicked, and while
+// Dovidi walks home to it the tool Vuru waits for and Vuru clicked. After
+// the bin she fetches the tool and brings it: she stood idle at home with
+// both orders on her list.
+TEST_F(SiteOrders, AfterTheBinDovidiGoesOnWithHerList) {
+    ASSERT_TRUE(Begin(1, 1));
+    DelvorHole* right = Hole(4);
+    ASSERT_TRUE(right && VuruWaitsAt(right));
+    DelvorItem* tool = ToolVuruWants();
+    ASSERT_TRUE(tool);
+    Click(Item("ITEM_SANDWICH"));
+    Click(Item("ITEM_APPLE"));
+    ASSERT_TRUE(StepUntil([&] { return m_pDovidi->GetNumItems() == 2 && DovidiIdle(); }, ERRAND_FRAMES));
+    Click(Bin());
+    ASSERT_TRUE(Walking(m_pDovidi));
+    Click(tool);
+    Click(m_pVuru);
+    EXPECT_TRUE(StepUntil([&] { return right->GetHoleState() == DelvorHole::HOLE_WORKING; }, ERRAND_FRAMES))
+        << "the tool never reached Vuru; Dovidi's list holds " << m_pDovidi->GetStack().size();
+    EXPECT_TRUE(DayEnds()) << "the day stands in state " << m_pLevel->GetGameState();
+}
+
+// Day 5-7: the tool Vuru waits for clicked, a waiting digger clicked, Vuru
+// clicked: the tool is brought, whether the digger was clicked after the
+// whistle or in working time. The digger took the click on Vuru and every
+// later one, while Dovidi stood holding the tool.
+TEST_F(SiteOrders, AClickOnVuruSendsDovidiWhateverWorkerWasClicked) {
+    for (const bool afterWhistle : {true, false}) {
+        SCOPED_TRACE(afterWhistle ? "after the whistle" : "in working time");
+        ASSERT_TRUE(Begin(5, 7));
+        DelvorHole* hole = nullptr;
+        for (int n = 1; !hole && n <= SceneGame::MAX_HOLES; ++n)
+            hole = Hole(n);
+        DelvorWorker* digger = Digger(0);
+        ASSERT_TRUE(digger && VuruWaitsAt(hole));
+        DelvorItem* tool = ToolVuruWants();
+        ASSERT_TRUE(tool);
+        if (afterWhistle)
+            Whistle();
+        Click(tool);
+        ASSERT_TRUE(StepUntil([&] { return Holds(m_pDovidi, tool) && DovidiIdle(); }, ERRAND_FRAMES));
+        ASSERT_TRUE(StepUntil([&] { return digger->IsCharacterInWaitingArea() && !Walking(digger); }, ERRAND_FRAMES));
+        if (afterWhistle)
+            Click(digger);
+        else
+            Choose(digger);
+        Click(m_pVuru);
+        EXPECT_TRUE(StepUntil([&] { return hole->GetHoleState() == DelvorHole::HOLE_WORKING; }, ERRAND_FRAMES))
+            << "the tool never reached Vuru";
+        EXPECT_TRUE(DayEnds()) << "the day stands in state " << m_pLevel->GetGameState();
+    }
+}
