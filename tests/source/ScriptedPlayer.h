@@ -298,20 +298,26 @@ private:
         return false;
     }
 
-    // Whether the click would give an order that already stands on Dovidi's
-    // or Vuru's list: an item or a hole on it, or the hole of the worker or
-    // of Vuru clicked.
+    // Whether the click would give again an order that stands on the list
+    // of a figure who stands still: a click on Vuru or a worker sends Dovidi
+    // to the figure's hole, a click on an item or a hole goes to Dovidi's
+    // list or to Vuru's. An order on the list of a figure at work is still
+    // being carried out.
     bool AlreadyOrdered(ClickObject* object) const {
-        ClickObject* hole = object;
+        Dovidi* dovidi = m_pLevel->GetDovidi();
+        Vuru* vuru = m_pLevel->GetVuru();
+        const bool dovidiStands = dovidi->GetBossActivity() == DelvorBoss::ACTIVITY_NONE &&
+                                  dovidi->GetState() != DelvorCharacter::STATE_WALKING;
+        const bool vuruStands =
+            vuru->GetVuruState() == Vuru::VURU_IDLE && vuru->GetState() != DelvorCharacter::STATE_WALKING;
         if (auto* figure = ZQ2::DynamicCast<DelvorCharacter>(object))
-            hole = figure->GetCurrentHole();
-        if (!hole)
-            return false;
-        for (DelvorCharacter* figure : {static_cast<DelvorCharacter*>(m_pLevel->GetDovidi()),
-                                        static_cast<DelvorCharacter*>(m_pLevel->GetVuru())})
-            for (ClickObject* entry : figure->GetStack())
-                if (entry == hole)
-                    return true;
+            return dovidiStands && figure->GetCurrentHole() && OnList(dovidi, figure->GetCurrentHole());
+        return (dovidiStands && OnList(dovidi, object)) || (vuruStands && OnList(vuru, object));
+    }
+    static bool OnList(const DelvorCharacter* figure, const ClickObject* entry) {
+        for (ClickObject* listed : figure->GetStack())
+            if (listed == entry)
+                return true;
         return false;
     }
 
