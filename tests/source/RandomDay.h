@@ -137,8 +137,8 @@ private:
         int second = 0;
         vuru->GetVuruRequests(first, second);
         text += "; Vuru " + std::to_string(vuru->GetVuruState()) + " walk " + std::to_string(vuru->GetState()) +
-                " asking " + std::to_string(first) + "," + std::to_string(second) + " for " + HoleName(vuru->GetHole()) +
-                " with " + std::to_string(vuru->GetStack().size()) + " on her list";
+                " asking " + std::to_string(first) + "," + std::to_string(second) + " for " +
+                HoleName(vuru->GetHole()) + " with " + std::to_string(vuru->GetStack().size()) + " on her list";
         Dovidi* dovidi = level->GetDovidi();
         text += "; Dovidi activity " + std::to_string(dovidi->GetBossActivity()) + " walk " +
                 std::to_string(dovidi->GetState()) + " holds";

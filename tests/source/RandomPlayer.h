@@ -189,8 +189,8 @@ private:
     void Record(const std::string& what) {
         DelvorClock* clock = m_pLevel->GetClock();
         char line[320];
-        std::snprintf(line, sizeof line, "#%zu t=%dms st=%d clk=%d: %s", m_Log.size() + 1, m_iNowMs, m_pLevel->GetGameState(),
-                      clock ? clock->GetElapsedTime() : -1, what.c_str());
+        std::snprintf(line, sizeof line, "#%zu t=%dms st=%d clk=%d: %s", m_Log.size() + 1, m_iNowMs,
+                      m_pLevel->GetGameState(), clock ? clock->GetElapsedTime() : -1, what.c_str());
         m_Log.push_back(line);
     }
 
