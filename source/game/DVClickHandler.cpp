@@ -197,8 +197,11 @@ bool DVClickHandler::FindActionInQueue(ClickObject* character) {
             figure->WalkToTable(entry->GetTable());
             return true;
         }
+        // Hands full at the table: the order is refused aloud, not dropped unheard.
         if (figure->GetNumItemsFree() != 0)
             entry->DoPickupItem();
+        else
+            PlaySound(kSoundFail);
         figure->RemoveFromStack(index);
         figure->UpdateCheckMarks();
     }

@@ -124,8 +124,6 @@ void DelvorCharacter::Walk(DVNode* route, ClickObject* target) {
     SetState(STATE_WALKING);
     m_WalkImages.clear();
     m_iNextWalkImage = 0;
-    // A walk that cannot start ends where it began, whoever finishes it.
-    m_WalkEnd.Set(GetX(), GetY());
     SceneGame* level = Level();
     if (!level || !level->GetAnimContainer() || !route) {
         DVPathFinder::FreePath(route);

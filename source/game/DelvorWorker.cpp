@@ -324,7 +324,7 @@ bool DelvorWorker::IsNeedWaitHeld() const {
 }
 
 void DelvorWorker::Tick(int deltaMs) {
-    if (GetState() == STATE_WALKING && !GetWalkModifier())
+    if (GetState() == STATE_WALKING && !GetWalkModifier() && GetHole())
         EndCutWalk();
     if (ShouldWorkUpHunger() && !IsNeedWaitHeld()) {
         m_iNeedTimer -= deltaMs;
@@ -638,7 +638,9 @@ bool DelvorWorker::DoWalkFinished() {
     if (SendHomeIfDayOver())
         return true;
     if (HasPersonalNeed()) {
+        // His balloon was hidden on the way: he asks again at the hole.
         SetupHungerState();
+        SetupRequestBalloon();
         return true;
     }
     SetActivity(ACTIVITY_FREE);
@@ -659,20 +661,22 @@ bool DelvorWorker::DoWalkFinished() {
     return true;
 }
 
-// A walk ended by anything but its arrival (a meal, a need, the villain)
-// must not leave him standing in a walking state, which nothing would ever
-// end: one bound for a hole stands at his place there, as if arrived, and
-// goes on with what he was given; any other walk is arrived at.
+// A walk to a hole ended by anything but its arrival (a meal, a need, the
+// villain) must not leave him standing in a walking state, which nothing
+// would ever end, away from the hole he holds a place at: he stands at his
+// place there, as if arrived, and goes on with what he was given then.
 void DelvorWorker::EndCutWalk() {
     DelvorHole* hole = GetHole();
     const int slot = hole ? hole->GetWorkerIndex(this) : -1;
-    if (slot < 0 || m_iActivity == ACTIVITY_WALKING_TO_HOLE) {
-        OnWalkFinished(nullptr, nullptr);
+    if (slot < 0)
         return;
-    }
     const ZQ2::Point_t<float> spot = hole->GetActionDest(slot);
     SetState(3);
     SetLocation(spot.x, spot.y);
+    if (m_iActivity == ACTIVITY_WALKING_TO_HOLE) {
+        DoWalkFinished();
+        return;
+    }
     SetState(STATE_ELSEWHERE);
     SetFootPoint(GetX(), GetY());
     SetFlipFromHole();

@@ -104,7 +104,6 @@ public:
     void Walk(DVNode* route, ClickObject* target) override;
     bool DoWalkFinished() override;
     void Tick(int deltaMs) override;
-    void EndCutWalk();
 
     // ---- needs and moods
     bool HasPersonalNeed() const { return m_iRequest > 7; }
@@ -219,6 +218,7 @@ protected:
 
 private:
     void AskForNeed(int remainder);
+    void EndCutWalk();
     void SetFlipFromHole();
 
     int m_iActivity = ACTIVITY_FREE;

@@ -1,8 +1,8 @@
 // Orders given by mouse on the site of a real day, in the disorder of a
 // quick player: a worker sent to a hole by clicks and what befalls him on
 // his way, clicks on workers after the whistle, and Dovidi's list after the
-// bin. Every order is carried out or refused, no worker stands still in a
-// walk, and every day ends.
+// bin or with her hands full. Every order is carried out or refused, no
+// worker stands still in a walk, and every day ends.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include "source/game/DelvorDigger.h"
 #include "source/game/DelvorHole.h"
 #include "source/game/DelvorItem.h"
+#include "source/game/DelvorReqBalloon.h"
 #include "source/game/Dovidi.h"
 #include "source/game/Vuru.h"
 #include "source/main/DelvorMain.h"
@@ -52,6 +53,12 @@ bool Holds(const DelvorBoss* carrier, const ClickObject* item) {
 // Standing at his place at the hole, not on his way to it.
 bool StandsAt(const DelvorWorker* worker, const DelvorHole* hole) {
     return worker->GetHole() == hole && !Walking(worker) && !worker->IsCharacterInWaitingArea();
+}
+
+// The hole's balloon shows the worker's request.
+bool Asks(const DelvorWorker* worker, const DelvorHole* hole) {
+    const DelvorReqBalloon* balloon = hole->GetRequestBalloon();
+    return balloon && balloon->IsVisible() && balloon->IsItemShown(hole->GetWorkerIndex(worker));
 }
 
 // Surveyed and asking for a digger.
@@ -331,6 +338,7 @@ TEST_F(SiteOrders, AThirstFallingDueOnTheWayIsAskedOnArrival) {
     digger->ForceHungerThirst(10 * MS, false);
     ASSERT_TRUE(StepUntil([&] { return digger->GetRequest() == DelvorWorker::REQUEST_WATER; }, WALK_FRAMES));
     EXPECT_TRUE(StandsAt(digger, left)) << "he asked before he arrived";
+    EXPECT_TRUE(Asks(digger, left));
     EXPECT_TRUE(DayEnds()) << "the day stands in state " << m_pLevel->GetGameState();
     EXPECT_FALSE(m_bStoodStill) << "a worker stood still in a walking state";
 }
@@ -372,6 +380,7 @@ TEST_F(SiteOrders, AWorkerOnHisWayIsServedOnlyOnceThere) {
 
     ASSERT_TRUE(StepUntil([&] { return StandsAt(thirsty, right); }, WALK_FRAMES));
     EXPECT_EQ(thirsty->GetRequest(), DelvorWorker::REQUEST_WATER);
+    EXPECT_TRUE(Asks(thirsty, right));
     ASSERT_TRUE(StepUntil([&] { return DovidiIdle(); }, ERRAND_FRAMES));
     Click(right);
     EXPECT_TRUE(StepUntil([&] { return thirsty->GetActivity() == DelvorWorker::ACTIVITY_DRINKING; }, ERRAND_FRAMES));
@@ -397,6 +406,7 @@ TEST_F(SiteOrders, AWorkerCalledOffHisWayStandsAtHisHole) {
     Step(2);
     EXPECT_TRUE(StandsAt(digger, left));
     EXPECT_EQ(digger->GetActivity(), DelvorWorker::ACTIVITY_HYPNOTIZED);
+    Step(4 * STILL_FRAMES);
     EXPECT_TRUE(DayEnds()) << "the day stands in state " << m_pLevel->GetGameState();
     EXPECT_FALSE(m_bStoodStill) << "a worker stood still in a walking state";
 }
@@ -452,4 +462,24 @@ TEST_F(SiteOrders, AClickOnVuruSendsDovidiWhateverWorkerWasClicked) {
             << "the tool never reached Vuru";
         EXPECT_TRUE(DayEnds()) << "the day stands in state " << m_pLevel->GetGameState();
     }
+}
+
+// Day 1-1: Dovidi holds the sandwich; the sifter is clicked and, while she
+// walks to it, the apple. With the sifter her hands are full when she
+// reaches the apple: the order is refused with the refusal sound, where
+// it was dropped unheard.
+TEST_F(SiteOrders, AnOrderHerFullHandsCannotTakeIsRefusedAloud) {
+    ASSERT_TRUE(Begin(1, 1));
+    Click(Item("ITEM_SANDWICH"));
+    ASSERT_TRUE(StepUntil([&] { return m_pDovidi->GetNumItems() == 1 && DovidiIdle(); }, ERRAND_FRAMES));
+    Click(Item("ITEM_SIFTER"));
+    ASSERT_TRUE(Walking(m_pDovidi));
+    Click(Item("ITEM_APPLE"));
+    ASSERT_EQ(m_pDovidi->GetNumItemsInStack(), 2) << "the apple was not taken on her list";
+    const size_t before = m_pGame->Sounds().size();
+    ASSERT_TRUE(StepUntil([&] { return m_pDovidi->GetNumItems() == 2 && DovidiIdle(); }, ERRAND_FRAMES));
+    const std::vector<std::string>& sounds = m_pGame->Sounds();
+    EXPECT_NE(std::find(sounds.begin() + static_cast<long>(before), sounds.end(), "delvor/SOUND_CHOOSE_FAIL"),
+              sounds.end());
+    EXPECT_TRUE(DayEnds()) << "the day stands in state " << m_pLevel->GetGameState();
 }
