@@ -22,8 +22,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -54,26 +52,33 @@ struct Job {
     int iEnding = kCrashed;
 };
 
+// A whole number and nothing else; -1 otherwise.
+int Number(const std::string& text) {
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    return std::atoi(text.c_str());
+}
+
+// "c-d" is one day, "c" every day of a country, "all" the whole campaign.
 bool ParseDays(const std::string& text, std::vector<std::pair<int, int>>& days) {
     std::stringstream list(text);
     std::string item;
     while (std::getline(list, item, ',')) {
-        int country = 0;
-        int day = 0;
-        char extra = 0;
         if (item == "all") {
-            for (country = 1; country <= DelvorMain::COUNTRY_COUNT; ++country)
-                for (day = 1; day <= DelvorMain::GetMaxDayForCountry(country); ++day)
+            for (int country = 1; country <= DelvorMain::COUNTRY_COUNT; ++country)
+                for (int day = 1; day <= DelvorMain::GetMaxDayForCountry(country); ++day)
                     days.emplace_back(country, day);
             continue;
         }
-        const int fields = std::sscanf(item.c_str(), "%d-%d%c", &country, &day, &extra);
-        if (fields < 1 || fields > 2 || country < 1 || country > DelvorMain::COUNTRY_COUNT)
+        const size_t dash = item.find('-');
+        const int country = Number(item.substr(0, dash));
+        if (country < 1 || country > DelvorMain::COUNTRY_COUNT)
             return false;
         const int last = DelvorMain::GetMaxDayForCountry(country);
-        if (fields == 2 && (day < 1 || day > last))
+        const int day = dash == std::string::npos ? 0 : Number(item.substr(dash + 1));
+        if (dash != std::string::npos && (day < 1 || day > last))
             return false;
-        for (int d = fields == 2 ? day : 1; d <= (fields == 2 ? day : last); ++d)
+        for (int d = day ? day : 1; d <= (day ? day : last); ++d)
             days.emplace_back(country, d);
     }
     return !days.empty();
@@ -224,9 +229,9 @@ int main(int argc, char** argv) {
         if (arg == "--days")
             daysText = value;
         else if (arg == "--seeds")
-            seeds = std::atoi(value.c_str());
+            seeds = Number(value);
         else if (arg == "--jobs")
-            parallel = std::atoi(value.c_str());
+            parallel = Number(value);
         else
             return Usage(argv[0]);
     }
