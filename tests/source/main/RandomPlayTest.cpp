@@ -106,9 +106,8 @@ TEST_P(RandomPlay, TheDayReachesItsCardGameWithEveryOrderCarriedOut) {
     EXPECT_EQ(ending, gametest::RandomDay::ENDED) << day.Report();
 }
 
-// The first day, an early and a late day of several countries, each where
-// the random runs once met a hang or a dropped order, with three seeds each;
-// under the sanitizers two of them.
+// The first day and an early or a late day of each country, three
+// seeds each; under the sanitizers two of them.
 namespace {
 
 std::vector<DayAndSeed> Cases() {
