@@ -126,6 +126,10 @@ public:
     int m_iTutorialNos = 0;
     int m_iPurchases = 0;
     int m_aiDeliveries[2] = {0, 0};
+    // Orders given again while they still stood on a figure's list: each
+    // one a dropped order the day could not have done without.
+    int m_iOrdersGivenTwice = 0;
+    std::string m_sOrderGivenTwice;  // what the last of them was given on
     const CardPlayer& Cards() const { return m_Cards; }
 
 private:
@@ -134,6 +138,10 @@ private:
         float y = 0;
         if (!PointOn(object, x, y))
             return;
+        if (AlreadyOrdered(object)) {
+            ++m_iOrdersGivenTwice;
+            m_sOrderGivenTwice = ZQ2::DynamicCast<Vuru>(object) ? "Vuru" : object->GetName();
+        }
         m_Game.Post(ZQ2::MESSAGE_MOUSE_MOVED, new ZQ2::MouseMessageData(x, y, 0, false));
         m_Game.Click(x, y);
     }
@@ -290,9 +298,33 @@ private:
         return false;
     }
 
+    // Whether the click would give again an order that stands on the list
+    // of a figure who stands still: a click on Vuru or a worker sends Dovidi
+    // to the figure's hole, a click on an item or a hole goes to Dovidi's
+    // list or to Vuru's. An order on the list of a figure at work is still
+    // being carried out.
+    bool AlreadyOrdered(ClickObject* object) const {
+        Dovidi* dovidi = m_pLevel->GetDovidi();
+        Vuru* vuru = m_pLevel->GetVuru();
+        const bool dovidiStands = dovidi->GetBossActivity() == DelvorBoss::ACTIVITY_NONE &&
+                                  dovidi->GetState() != DelvorCharacter::STATE_WALKING;
+        const bool vuruStands =
+            vuru->GetVuruState() == Vuru::VURU_IDLE && vuru->GetState() != DelvorCharacter::STATE_WALKING;
+        if (auto* figure = ZQ2::DynamicCast<DelvorCharacter>(object))
+            return dovidiStands && figure->GetCurrentHole() && OnList(dovidi, figure->GetCurrentHole());
+        return (dovidiStands && OnList(dovidi, object)) || (vuruStands && OnList(vuru, object));
+    }
+    static bool OnList(const DelvorCharacter* figure, const ClickObject* entry) {
+        for (ClickObject* listed : figure->GetStack())
+            if (listed == entry)
+                return true;
+        return false;
+    }
+
     // Sends Dovidi with the tools Vuru waits for, fetching only those she
     // does not hold yet; true when she went. An errand she dropped (she
-    // stands still with nothing on her list a second later) is sent again.
+    // stands still a second later, whatever her list still holds) is sent
+    // again: an order left on her list may be one she will never carry out.
     bool DeliverTools() {
         Vuru* vuru = m_pLevel->GetVuru();
         Dovidi* dovidi = m_pLevel->GetDovidi();
@@ -300,16 +332,15 @@ private:
             m_bToolsOnTheWay = false;
             return false;
         }
-        const bool standing = dovidi->GetStack().empty() && dovidi->GetBossActivity() == DelvorBoss::ACTIVITY_NONE;
+        const bool standing = dovidi->GetBossActivity() == DelvorBoss::ACTIVITY_NONE &&
+                              dovidi->GetState() != DelvorCharacter::STATE_WALKING;
         m_iToolsWait = standing ? m_iToolsWait + 1 : 0;
         // She holds what Vuru asks for, but Vuru is not on her list.
         if (HoldsEverythingFor(vuru, dovidi) && !OnHerList(dovidi, vuru)) {
             Click(vuru);
             return true;
         }
-        if (m_bToolsOnTheWay && m_iToolsWait < 8)
-            return false;
-        if (dovidi->GetNumItemsInStack() > 0 && !m_bToolsOnTheWay)
+        if (m_iToolsWait < 8 && (m_bToolsOnTheWay || dovidi->GetNumItemsInStack() > 0))
             return false;
         int first = 0;
         int second = 0;

@@ -1,0 +1,278 @@
+// Days of the real game played by the tests' random player, then served by
+// the scripted player (tests/source/RandomDay.h), over more days and seeds
+// than the test suite plays:
+//
+//   random_play [--days 1-1,2-3,5|all] [--seeds N] [--jobs J]
+//
+// plays every day named ("5" is every day of the fifth country; default
+// all) with seeds 1..N (default 5), J at a time (default half the
+// processors), each in a process of its own: the game keeps its state in
+// globals. Prints a table a day: ended by itself, ended with help (an order
+// had to be given twice), never ended (not at its card game within the bound
+// after the clock ran out), crashed (the process died or ran past its
+// time); then what went wrong in each day that did not end by itself, with
+// its seed, its site and the last actions. Fails unless every day ended by
+// itself.
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "source/main/DelvorMain.h"
+#include "tests/TestHome.h"
+#include "tests/engine/io/SaveFolder.h"
+#include "tests/source/AppHarness.h"
+#include "tests/source/RandomDay.h"
+
+namespace {
+
+using gametest::RandomDay;
+
+// A day's process is killed after this much wall time.
+constexpr int kDayWallSeconds = 900;
+constexpr int kCrashed = 4;
+
+struct Job {
+    int iCountry = 0;
+    int iDay = 0;
+    unsigned iSeed = 0;
+    pid_t pid = 0;
+    std::chrono::steady_clock::time_point start;
+    std::string sOutput;  // the report the day's process wrote
+    int iEnding = kCrashed;
+};
+
+// A whole number and nothing else; -1 otherwise.
+int Number(const std::string& text) {
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    return std::atoi(text.c_str());
+}
+
+// "c-d" is one day, "c" every day of a country, "all" the whole campaign.
+bool ParseDays(const std::string& text, std::vector<std::pair<int, int>>& days) {
+    std::stringstream list(text);
+    std::string item;
+    while (std::getline(list, item, ',')) {
+        if (item == "all") {
+            for (int country = 1; country <= DelvorMain::COUNTRY_COUNT; ++country)
+                for (int day = 1; day <= DelvorMain::GetMaxDayForCountry(country); ++day)
+                    days.emplace_back(country, day);
+            continue;
+        }
+        const size_t dash = item.find('-');
+        const int country = Number(item.substr(0, dash));
+        if (country < 1 || country > DelvorMain::COUNTRY_COUNT)
+            return false;
+        const int last = DelvorMain::GetMaxDayForCountry(country);
+        const int day = dash == std::string::npos ? 0 : Number(item.substr(dash + 1));
+        if (dash != std::string::npos && (day < 1 || day > last))
+            return false;
+        for (int d = day ? day : 1; d <= (day ? day : last); ++d)
+            days.emplace_back(country, d);
+    }
+    return !days.empty();
+}
+
+// In the day's own process: the game played, the report written to the pipe,
+// the ending as the exit status.
+int PlayInChild(const Job& job, int out) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("DELVOR_AUDIO_OUTPUT", "capture", 0);
+    setenv("LP_NUM_THREADS", "0", 0);
+    testhome::Home();
+    savefolder::Fresh();
+    int ending = RandomDay::NOT_STARTED;
+    std::string report;
+    {
+        gametest::AppHarness game(job.iSeed);
+        RandomDay day(game, job.iSeed);
+        ending = day.Play(job.iCountry, job.iDay);
+        report = day.Report();
+    }
+    for (size_t written = 0; written < report.size();) {
+        const ssize_t n = write(out, report.data() + written, report.size() - written);
+        if (n <= 0)
+            break;
+        written += static_cast<size_t>(n);
+    }
+    close(out);
+    return ending;
+}
+
+class Runner {
+public:
+    Runner(std::vector<Job> jobs, int parallel) : m_Jobs(std::move(jobs)), m_iParallel(parallel) {}
+
+    void Run() {
+        size_t next = 0;
+        while (next < m_Jobs.size() || !m_Running.empty()) {
+            while (next < m_Jobs.size() && static_cast<int>(m_Running.size()) < m_iParallel)
+                Start(m_Jobs[next++]);
+            Collect();
+        }
+    }
+    const std::vector<Job>& Jobs() const { return m_Jobs; }
+
+private:
+    struct Running {
+        Job* pJob;
+        int iPipe;
+    };
+
+    void Start(Job& job) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            std::perror("pipe");
+            return;
+        }
+        std::fflush(stdout);
+        job.start = std::chrono::steady_clock::now();
+        job.pid = fork();
+        if (job.pid == 0) {
+            close(fds[0]);
+            std::exit(PlayInChild(job, fds[1]));
+        }
+        close(fds[1]);
+        if (job.pid < 0) {
+            std::perror("fork");
+            close(fds[0]);
+            return;
+        }
+        m_Running.push_back({&job, fds[0]});
+    }
+
+    // Reads what the days' processes wrote, and ends the ones that exited or
+    // ran past their time.
+    void Collect() {
+        std::vector<pollfd> fds;
+        for (const Running& r : m_Running)
+            fds.push_back({r.iPipe, POLLIN, 0});
+        poll(fds.data(), fds.size(), 1000);
+        for (size_t i = 0; i < m_Running.size();) {
+            Running& r = m_Running[i];
+            char buffer[4096];
+            bool ended = false;
+            if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) {
+                const ssize_t n = read(r.iPipe, buffer, sizeof buffer);
+                if (n > 0)
+                    r.pJob->sOutput.append(buffer, static_cast<size_t>(n));
+                ended = n <= 0;
+            }
+            const bool late = std::chrono::steady_clock::now() - r.pJob->start > std::chrono::seconds(kDayWallSeconds);
+            if (!ended && !late) {
+                ++i;
+                continue;
+            }
+            if (late)
+                kill(r.pJob->pid, SIGKILL);
+            Reap(*r.pJob, late);
+            close(r.iPipe);
+            fds.erase(fds.begin() + static_cast<long>(i));
+            m_Running.erase(m_Running.begin() + static_cast<long>(i));
+        }
+    }
+    void Reap(Job& job, bool late) {
+        int status = 0;
+        waitpid(job.pid, &status, 0);
+        job.iEnding = !late && WIFEXITED(status) && WEXITSTATUS(status) < kCrashed ? WEXITSTATUS(status) : kCrashed;
+        if (job.iEnding == kCrashed) {
+            char why[160];
+            std::snprintf(why, sizeof why, "day %d-%d, seed %u: crashed (%s %d)", job.iCountry, job.iDay, job.iSeed,
+                          late ? "killed after" : WIFSIGNALED(status) ? "signal" : "exit status",
+                          late ? kDayWallSeconds : WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
+            job.sOutput = why;
+        }
+        std::printf("day %d-%d seed %u: %s (%.0f s)\n", job.iCountry, job.iDay, job.iSeed, EndingName(job.iEnding),
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - job.start).count());
+        std::fflush(stdout);
+    }
+
+public:
+    static const char* EndingName(int ending) {
+        return ending == kCrashed ? "crashed" : RandomDay::Name(static_cast<RandomDay::eEnding>(ending));
+    }
+
+private:
+    std::vector<Job> m_Jobs;
+    int m_iParallel;
+    std::vector<Running> m_Running;
+};
+
+int Usage(const char* self) {
+    std::fprintf(stderr, "usage: %s [--days 1-1,2-3,5|all] [--seeds N] [--jobs J]\n", self);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string daysText = "all";
+    int seeds = 5;
+    int parallel = std::max(1, static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)) / 2);
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc)
+            return Usage(argv[0]);
+        const std::string value = argv[++i];
+        if (arg == "--days")
+            daysText = value;
+        else if (arg == "--seeds")
+            seeds = Number(value);
+        else if (arg == "--jobs")
+            parallel = Number(value);
+        else
+            return Usage(argv[0]);
+    }
+    std::vector<std::pair<int, int>> days;
+    if (!ParseDays(daysText, days) || seeds < 1 || parallel < 1)
+        return Usage(argv[0]);
+
+    std::vector<Job> jobs;
+    for (const auto& [country, day] : days) {
+        for (int seed = 1; seed <= seeds; ++seed) {
+            Job job;
+            job.iCountry = country;
+            job.iDay = day;
+            job.iSeed = static_cast<unsigned>(seed);
+            jobs.push_back(job);
+        }
+    }
+    const auto start = std::chrono::steady_clock::now();
+    Runner runner(std::move(jobs), parallel);
+    runner.Run();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    std::map<std::pair<int, int>, std::vector<int>> table;
+    std::vector<int> totals(kCrashed + 1, 0);
+    for (const Job& job : runner.Jobs()) {
+        auto& row = table[{job.iCountry, job.iDay}];
+        row.resize(kCrashed + 1, 0);
+        ++row[static_cast<size_t>(job.iEnding)];
+        ++totals[static_cast<size_t>(job.iEnding)];
+    }
+    std::printf("\n| day | ended by itself | ended with help | never ended | crashed | not started |\n"
+                "|---|---|---|---|---|---|\n");
+    for (const auto& [key, row] : table)
+        std::printf("| %d-%d | %d | %d | %d | %d | %d |\n", key.first, key.second, row[RandomDay::ENDED],
+                    row[RandomDay::ENDED_WITH_HELP], row[RandomDay::NEVER_ENDED], row[kCrashed],
+                    row[RandomDay::NOT_STARTED]);
+    std::printf("| all | %d | %d | %d | %d | %d |\n", totals[RandomDay::ENDED], totals[RandomDay::ENDED_WITH_HELP],
+                totals[RandomDay::NEVER_ENDED], totals[kCrashed], totals[RandomDay::NOT_STARTED]);
+    std::printf("\n%zu days x %d seeds in %.0f s with %d jobs\n", days.size(), seeds, seconds, parallel);
+    for (const Job& job : runner.Jobs())
+        if (job.iEnding != RandomDay::ENDED)
+            std::printf("\n%s\n", job.sOutput.c_str());
+    return totals[RandomDay::ENDED] == static_cast<int>(runner.Jobs().size()) ? 0 : 1;
+}

@@ -1,0 +1,127 @@
+// Days of the real game played by a player who clicks quickly and not always
+// sensibly, on through the whistle, then served by the scripted player: each
+// reaches its card game, and none needs an order given twice.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "source/game/DelvorClock.h"
+#include "source/game/DelvorItem.h"
+#include "source/game/Dovidi.h"
+#include "source/game/Vuru.h"
+#include "source/scenes/SceneGame.h"
+#include "tests/engine/io/SaveFolder.h"
+#include "tests/source/AppHarness.h"
+#include "tests/source/DayEntry.h"
+#include "tests/source/GameTestSupport.h"
+#include "tests/source/NodeQueries.h"
+#include "tests/source/RandomDay.h"
+#include "tests/source/ScriptedPlayer.h"
+
+using gametest::AppHarness;
+using gametest::ScriptedPlayer;
+
+namespace {
+
+struct DayAndSeed {
+    int iCountry;
+    int iDay;
+    unsigned iSeed;
+};
+
+class RandomPlay : public ::testing::TestWithParam<DayAndSeed> {
+protected:
+    void SetUp() override {
+        if (savefolder::Fresh().empty())
+            GTEST_SKIP() << "the save folder was fixed before this test could redirect it";
+    }
+    void TearDown() override { gametest::ResetPlayPosition(); }
+};
+
+std::string DayName(const ::testing::TestParamInfo<DayAndSeed>& info) {
+    return "Day" + std::to_string(info.param.iCountry) + "_" + std::to_string(info.param.iDay) + "Seed" +
+           std::to_string(info.param.iSeed);
+}
+
+}  // namespace
+
+// After the whistle Vuru waits for a tool while Dovidi stands at home with
+// that tool on her list, an order nothing will carry out: the scripted
+// player does not wait on it for ever but gives it again, and counts it.
+TEST_F(RandomPlay, TheScriptedPlayerGivesAgainAnOrderDovidiDropped) {
+    AppHarness game(5);
+    SceneGame* level = gametest::EnterFirstDay(game);
+    ASSERT_NE(level, nullptr);
+    ASSERT_GE(game.StepUntil([&] { return level->GetGameState() == SceneGame::STATE_START_DIALOG; }, 3000), 0);
+    level->OnStartStageDialogClosed();
+    game.SetDrawing(false);
+    Vuru* vuru = level->GetVuru();
+    Dovidi* dovidi = level->GetDovidi();
+    int frame = 0;
+    ScriptedPlayer player(game, level);
+    ASSERT_GE(game.StepUntil([&] {
+        if (vuru->GetVuruState() == Vuru::VURU_WAITING_FOR_TOOLS)
+            return true;
+        if (++frame % ScriptedPlayer::SITE_EVERY == 0)
+            player.PlaySite();
+        return false;
+    }, 60000), 0) << "Vuru never asked for a tool";
+    DelvorClock* clock = level->GetClock();
+    clock->SubtractTime(clock->GetElapsedTime() - clock->GetTotalTime());
+    const auto idle = [&] {
+        return dovidi->IsInHomePosition() && dovidi->GetStack().empty() && dovidi->GetNumItems() == 0 &&
+               dovidi->GetBossActivity() == DelvorBoss::ACTIVITY_NONE;
+    };
+    ASSERT_GE(game.StepUntil(idle, 3000), 0) << "Dovidi never came home empty-handed";
+    ASSERT_EQ(vuru->GetVuruState(), Vuru::VURU_WAITING_FOR_TOOLS);
+    std::vector<DelvorItem*> items;
+    gametest::CollectNodes(level, items);
+    std::string wanted;
+    DelvorItem::GetNameFromType(vuru->GetRequest(0) == Vuru::REQUEST_SIFTER  ? DelvorItem::TYPE_SIFTER
+                                : vuru->GetRequest(0) == Vuru::REQUEST_BRUSH ? DelvorItem::TYPE_BRUSH
+                                                                             : DelvorItem::TYPE_BOTTLE,
+                                wanted);
+    for (DelvorItem* item : items)
+        if (item->GetName() == wanted && item->IsOnTable())
+            dovidi->AddToStack(item);
+    ASSERT_EQ(dovidi->GetNumItemsInStack(), 1);
+
+    ScriptedPlayer helper(game, level);
+    frame = 0;
+    EXPECT_GE(game.StepUntil([&] {
+        if (++frame % ScriptedPlayer::SITE_EVERY == 0)
+            helper.PlaySite();
+        return level->GetGameState() > SceneGame::STATE_WINDING_DOWN;
+    }, 120000 / AppHarness::FRAME_MS), 0) << "the day stands in state " << level->GetGameState();
+    EXPECT_GE(helper.m_iOrdersGivenTwice, 1);
+}
+
+TEST_P(RandomPlay, TheDayReachesItsCardGameWithEveryOrderCarriedOut) {
+    const DayAndSeed& param = GetParam();
+    gametest::AppHarness game(param.iSeed);
+    gametest::RandomDay day(game, param.iSeed);
+    const gametest::RandomDay::eEnding ending = day.Play(param.iCountry, param.iDay);
+    EXPECT_EQ(ending, gametest::RandomDay::ENDED) << day.Report();
+}
+
+// The first day and an early or a late day of each country, three
+// seeds each; under the sanitizers two of them.
+namespace {
+
+std::vector<DayAndSeed> Cases() {
+#ifdef DELVOR_SANITIZED
+    return {{1, 1, 1}, {5, 7, 2}};
+#else
+    std::vector<DayAndSeed> cases;
+    for (const auto& [country, day] : {std::pair{1, 1}, {1, 3}, {2, 2}, {3, 5}, {4, 3}, {5, 7}, {6, 10}, {7, 10}})
+        for (unsigned seed : {1u, 2u, 3u})
+            cases.push_back({country, day, seed});
+    return cases;
+#endif
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Days, RandomPlay, ::testing::ValuesIn(Cases()), DayName);
