@@ -39,6 +39,7 @@
 #include "engine/sprite/GameNode.h"
 #include "source/main/DelvorMain.h"
 #include "source/main/DelvorPlayer.h"
+#include "tests/HeadlessDevices.h"
 #include "tests/engine/io/SaveFolder.h"
 #include "tests/source/AppHarness.h"
 #include "tests/source/CampaignRun.h"
@@ -69,10 +70,7 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 }
 
 void SetUpHeadless() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("DELVOR_AUDIO_OUTPUT", "capture", 0);
-    setenv("LP_NUM_THREADS", "0", 0);
+    headless::UseHeadlessDevices();
     savefolder::Fresh();
 }
 

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "source/main/DelvorMain.h"
+#include "tests/HeadlessDevices.h"
 #include "tests/TestHome.h"
 #include "tests/engine/io/SaveFolder.h"
 #include "tests/source/AppHarness.h"
@@ -87,10 +88,7 @@ bool ParseDays(const std::string& text, std::vector<std::pair<int, int>>& days) 
 // In the day's own process: the game played, the report written to the pipe,
 // the ending as the exit status.
 int PlayInChild(const Job& job, int out) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("DELVOR_AUDIO_OUTPUT", "capture", 0);
-    setenv("LP_NUM_THREADS", "0", 0);
+    headless::UseHeadlessDevices();
     testhome::Home();
     savefolder::Fresh();
     int ending = RandomDay::NOT_STARTED;

@@ -14,14 +14,12 @@
 #include <string>
 
 #include "tests/EnvironmentGuard.h"
+#include "tests/HeadlessDevices.h"
 #include "tests/TestHome.h"
 
 int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("DELVOR_AUDIO_OUTPUT", "capture", 0); // sound without a device, one block per update
+    headless::UseHeadlessDevices();
     setenv("DELVOR_TEST_DATA", DELVOR_TEST_DATA_DIR, 0);
-    setenv("LP_NUM_THREADS", "0", 0);
     ::testing::InitGoogleTest(&argc, argv);
     const std::string base = ::testing::TempDir();
     std::string folder = base + "delvor-test-XXXXXX";

@@ -246,6 +246,8 @@ private:
     bool FindScorePlace(int scoreType, ZQ2::Sprite* at, int extra, float& cx, float& y) const;
     // A line of text as its font draws it, top pixels below its score's top.
     static ScoreLine DrawnLine(const ZQ2::Font* font, const ZQ2::UTF8String& text, float layoutWidth, float top);
+    // Half the width of the widest of a score's lines.
+    static float HalfWidest(const std::vector<ScoreLine>& lines);
     ScoreRoom FindScoreRoom(const ZQ2::Sprite* anchor) const;
     // A score won at the card game's result box, shown, rises inside it
     // beside its words: on their left, else on their right. False when the

@@ -167,9 +167,7 @@ void LevelEffects::AnimateScore(int amount, int scoreType, bool flag, ZQ2::Sprit
         // Beside the place, or on its left where the right would leave the
         // screen (or the card game's frame); whole within it either way.
         x = cx + w > room.fRight ? cx - w / 2.0f : cx + w / 2.0f;
-        float half = 0.0f;
-        for (const ScoreLine& line : lines)
-            half = std::max(half, line.fWidth / 2.0f);
+        const float half = HalfWidest(lines);
         x = std::max(std::min(x, room.fRight - half), room.fLeft + half);
         y = PlaceApartFromScores(lines, x, y, room, ScoreLayer(at), rise);
     }
@@ -262,9 +260,16 @@ LevelEffects::ScoreRoom LevelEffects::FindScoreRoom(const ZQ2::Sprite* anchor) c
 }
 
 float LevelEffects::RoomBesideWords(int amount) {
-    const float layout = kScoreCharWidth * static_cast<float>(MoneyText(amount).size());
-    return DrawnLine(FindFont(kMoneyEarnedFont, SECTION), MoneyText(amount), layout, 0.0f).fWidth + 2.0f * kResultGap +
-           kResultRim;
+    const std::string money = MoneyText(amount);
+    const float layout = kScoreCharWidth * static_cast<float>(money.size());
+    return DrawnLine(FindFont(kMoneyEarnedFont, SECTION), money, layout, 0.0f).fWidth + 2.0f * kResultGap + kResultRim;
+}
+
+float LevelEffects::HalfWidest(const std::vector<ScoreLine>& lines) {
+    float half = 0.0f;
+    for (const ScoreLine& line : lines)
+        half = std::max(half, line.fWidth / 2.0f);
+    return half;
 }
 
 bool LevelEffects::PlaceInResultBox(const std::vector<ScoreLine>& lines, const ZQ2::Sprite* anchor, float& x,
@@ -282,9 +287,7 @@ bool LevelEffects::PlaceInResultBox(const std::vector<ScoreLine>& lines, const Z
     const ZQ2::Region_t<float> words = game->GetMessageLabel()->CalculateBoundingBox(false, true, layer);
     const ScoreRoom room = {box.minX + kResultRim, box.maxX - kResultRim, box.minY + kResultRim,
                             box.maxY - kResultRim};
-    float half = 0.0f;
-    for (const ScoreLine& line : lines)
-        half = std::max(half, line.fWidth / 2.0f);
+    const float half = HalfWidest(lines);
     // From the box's foot it climbs to its top.
     const float top = room.fFloor - lines.back().fTop - lines.back().fHeight;
     if (top < room.fCeiling)

@@ -292,10 +292,7 @@ private:
         return first != 0 || second != 0;
     }
     static bool OnHerList(Dovidi* dovidi, Vuru* vuru) {
-        for (ClickObject* target : dovidi->GetStack())
-            if (target == vuru || target == vuru->GetHole())
-                return true;
-        return false;
+        return OnList(dovidi, vuru) || OnList(dovidi, vuru->GetHole());
     }
 
     // Whether the click would give again an order that stands on the list
@@ -306,8 +303,7 @@ private:
     bool AlreadyOrdered(ClickObject* object) const {
         Dovidi* dovidi = m_pLevel->GetDovidi();
         Vuru* vuru = m_pLevel->GetVuru();
-        const bool dovidiStands = dovidi->GetBossActivity() == DelvorBoss::ACTIVITY_NONE &&
-                                  dovidi->GetState() != DelvorCharacter::STATE_WALKING;
+        const bool dovidiStands = StandsStill(dovidi);
         const bool vuruStands =
             vuru->GetVuruState() == Vuru::VURU_IDLE && vuru->GetState() != DelvorCharacter::STATE_WALKING;
         if (auto* figure = ZQ2::DynamicCast<DelvorCharacter>(object))
@@ -319,6 +315,11 @@ private:
             if (listed == entry)
                 return true;
         return false;
+    }
+    // Neither walking nor busy with an errand.
+    static bool StandsStill(const Dovidi* dovidi) {
+        return dovidi->GetBossActivity() == DelvorBoss::ACTIVITY_NONE &&
+               dovidi->GetState() != DelvorCharacter::STATE_WALKING;
     }
 
     // Sends Dovidi with the tools Vuru waits for, fetching only those she
@@ -332,9 +333,7 @@ private:
             m_bToolsOnTheWay = false;
             return false;
         }
-        const bool standing = dovidi->GetBossActivity() == DelvorBoss::ACTIVITY_NONE &&
-                              dovidi->GetState() != DelvorCharacter::STATE_WALKING;
-        m_iToolsWait = standing ? m_iToolsWait + 1 : 0;
+        m_iToolsWait = StandsStill(dovidi) ? m_iToolsWait + 1 : 0;
         // She holds what Vuru asks for, but Vuru is not on her list.
         if (HoldsEverythingFor(vuru, dovidi) && !OnHerList(dovidi, vuru)) {
             Click(vuru);
