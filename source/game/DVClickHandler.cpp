@@ -103,10 +103,13 @@ void DVClickHandler::DetermineOperator(ClickObject* target) {
     SceneGame* level = Level();
     ClickObject* vuru = level ? level->GetVuru() : nullptr;
     ClickObject* candidate = nullptr;
-    // After the whistle the workers only go home: none takes orders, and
-    // one chosen before would take every click meant for Dovidi.
+    // After the whistle the workers only go home: none takes orders.
     const bool pastWhistle = level && level->GetGameState() > SceneGame::STATE_RUNNING;
-    if (!m_pOperator || m_pOperator == vuru || (pastWhistle && ZQ2::DynamicCast<DelvorWorker>(m_pOperator)))
+    // A worker chosen earlier who can no longer take an order (the whistle
+    // blew, or he left the waiting row) would take every click meant for Dovidi.
+    auto* chosenWorker = ZQ2::DynamicCast<DelvorWorker>(m_pOperator);
+    const bool chosenGone = chosenWorker && (pastWhistle || !chosenWorker->IsInHomePosition());
+    if (!m_pOperator || m_pOperator == vuru || chosenGone)
         candidate = level ? level->GetDovidi() : nullptr;
     if (!target) {
         SetOperator(candidate);

@@ -290,6 +290,10 @@ void DelvorBoss::PickupItemsInQueue() {
     // queue empties whole, full hands or not, so no check mark outlives it.
     while (!GetStack().empty() && (free > 0 || dayOver)) {
         ClickObject* entry = GetStack()[0];
+        // The bin is emptied at home, where the list takes her next: taken
+        // here it would be struck off while she kept what she carries.
+        if (entry->IsBin() && !dayOver)
+            break;
         const bool picked = free > 0 && entry->IsItem() && entry->DoPickupItem();
         if (picked)
             PlaySound("SOUND_DOVIDI_PICKUP_ITEM");

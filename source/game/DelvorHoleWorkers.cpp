@@ -68,6 +68,10 @@ void DelvorHole::AddWorker(DelvorWorker* worker) {
     const int slot = GetFreeDigSpot();
     if (!worker || slot < 0 || GetWorkerIndex(worker) >= 0)
         return;
+    // A worker holds a place at one hole only: the one he held before lets
+    // him go, or it would count a worker who never comes.
+    if (DelvorHole* former = worker->GetHole(); former && former != this)
+        former->RemoveWorker(worker);
     m_aspWorkers[slot] = worker;
     worker->SetHole(this);
     ActivateSlotBlock(slot, true);

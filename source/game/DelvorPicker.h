@@ -22,7 +22,7 @@ public:
     int GetAdjustedIdleFrameSpeed() const override;
     void GetShadowImage(std::string& name) override;
     void SetCharacterImage(int code) override;
-    bool IsInHomePosition() const override { return IsCharacterInWaitingArea(); }
+    bool IsInHomePosition() const override { return IsStandingInWaitingArea(); }
     int GetUpgradedWalkSpeed() const override { return CurrentUpgradeValue(6); }
     void ClearCurrentRoutine() override;
     void Init(int x, int y, ZQ2::BaseObject* level) override;

@@ -600,9 +600,10 @@ void DelvorWorker::Walk(DVNode* route, ClickObject* target) {
         SetActivity(ACTIVITY_WALKING_TO_HOLE);
         SetupRequestBalloon();
         m_bPlacedImpatient = IsImpatient();
-        if (SceneGame* level = Level())
-            level->GetClickHandler().ClearOperator(this);
     }
+    // Whatever sends him off, he no longer waits for an order.
+    if (SceneGame* level = Level())
+        level->GetClickHandler().ClearOperator(this);
     DelvorCharacter::Walk(route, target);
     ShowShovel();
 }
@@ -648,12 +649,7 @@ bool DelvorWorker::DoWalkFinished() {
         SetCharacterImage(IMAGE_NEUTRAL);
         return true;
     }
-    if (!previouslyAway && level) {
-        level->AddPointsByType(kScorePlacement, m_bPlacedImpatient, this);
-        if (IsColorMatch())
-            level->AddPointsByType(kScoreColorMatch, false, GetHole());
-    }
-    m_bPlacedImpatient = false;
+    PayPlacement(previouslyAway);
     const bool timeLeft = level && (!level->IsTimerExpired() || level->GetGameState() == SceneGame::STATE_TIME_UP);
     ZQ2::SmartPtr<DelvorHole> hole(GetHole());
     Work(CanWorkOnHole() && timeLeft);
@@ -679,12 +675,29 @@ void DelvorWorker::EndCutWalk() {
     }
     SetState(STATE_ELSEWHERE);
     SetFootPoint(GetX(), GetY());
+    // He took his place, if not by his own feet: it is paid as an arrival.
+    const bool previouslyAway = m_bAway;
+    m_bAway = true;
+    if (!HasPersonalNeed())
+        PayPlacement(previouslyAway);
     SetFlipFromHole();
     ShowShovel();
     if (m_pSpiral && m_pSpiral->IsVisible())
         m_pSpiral->SetLocation(GetX(), GetY() - GetHeight());
     hole->SetupRequestBalloon();
     hole->DisplayHole();
+}
+
+// Only the first placement from the waiting area scores; a move from one
+// hole to another does not.
+void DelvorWorker::PayPlacement(bool previouslyAway) {
+    SceneGame* level = Level();
+    if (!previouslyAway && level && GetHole()) {
+        level->AddPointsByType(kScorePlacement, m_bPlacedImpatient, this);
+        if (IsColorMatch())
+            level->AddPointsByType(kScoreColorMatch, false, GetHole());
+    }
+    m_bPlacedImpatient = false;
 }
 
 bool DelvorWorker::SendHomeIfDayOver() {

@@ -182,6 +182,9 @@ protected:
     bool IsMirrored() const;
     int Mirrored(int code) const { return IsMirrored() ? -code : code; }
     bool IsDragged() const;
+    // Waiting for an order: standing in the waiting row, not passing
+    // along it on the first leg of a walk.
+    bool IsStandingInWaitingArea() const { return GetState() != STATE_WALKING && IsCharacterInWaitingArea(); }
     static void PlayDelvorSound(const std::string& name);
     static int CurrentUpgradeValue(int type);
     ZQ2::ModifierContainer* NewRootContainer();
@@ -219,6 +222,7 @@ protected:
 private:
     void AskForNeed(int remainder);
     void EndCutWalk();
+    void PayPlacement(bool previouslyAway);
     void SetFlipFromHole();
 
     int m_iActivity = ACTIVITY_FREE;

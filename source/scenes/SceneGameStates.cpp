@@ -61,6 +61,9 @@ void SceneGame::SetGameState(int state) {
     m_iGameState = state;
     if (state > STATE_RUNNING && m_spWorkerToDrag)
         SetWorkerToDrag(nullptr);
+    // After the whistle no worker takes orders: none stays chosen.
+    if (state > STATE_RUNNING)
+        m_ClickHandler.ClearOperator(ZQ2::DynamicCast<DelvorWorker>(m_ClickHandler.GetOperator()));
     // The day ends before the turned hourglass has reached the clock.
     if (state > STATE_RUNNING && previous == STATE_RUNNING)
         GiveBackTurnedHourglass();

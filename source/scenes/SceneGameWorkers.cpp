@@ -131,6 +131,9 @@ void SceneGame::SetWorkerToDrag(DelvorWorker* worker) {
     m_spWorkerToDrag = worker;
     if (!worker)
         return;
+    // Picked up, he is no longer the worker chosen by a click: the drag is
+    // his order, and a choice left standing would take the next click.
+    m_ClickHandler.ClearOperator(worker);
     // Over everything of the site, the tutorial's note included: the clock,
     // the carrier, the bin and the waiting crew all come after the menu
     // button, and the note is brought to the front each time it shows.

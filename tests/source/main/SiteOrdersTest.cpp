@@ -396,7 +396,7 @@ TEST_F(SiteOrders, AWorkerOnHisWayIsServedOnlyOnceThere) {
 
 // A digger on his way to a hole hypnotised, as the villain's mass hypnosis
 // does: he stands hypnotised at the hole he was going to, not frozen in his
-// walk where he set off.
+// walk where he set off, and his placement is paid as on his arrival.
 TEST_F(SiteOrders, AWorkerCalledOffHisWayStandsAtHisHole) {
     ASSERT_TRUE(Begin(1, 1));
     DelvorHole* left = Hole(3);
@@ -406,10 +406,12 @@ TEST_F(SiteOrders, AWorkerCalledOffHisWayStandsAtHisHole) {
     ASSERT_TRUE(SendByClicks(digger, left)) << "the clicks did not send him";
     Step(5);
     ASSERT_TRUE(Walking(digger) && digger->CanBeHypnotized());
+    const int funds = m_pLevel->GetFunds();
     digger->Hypnotize();
     Step(2);
     EXPECT_TRUE(StandsAt(digger, left));
     EXPECT_EQ(digger->GetActivity(), DelvorWorker::ACTIVITY_HYPNOTIZED);
+    EXPECT_GT(m_pLevel->GetFunds(), funds) << "his placement was never paid";
     Step(4 * STILL_FRAMES);
     ExpectTheDayEnds();
 }
@@ -484,5 +486,76 @@ TEST_F(SiteOrders, AnOrderHerFullHandsCannotTakeIsRefusedAloud) {
     const std::vector<std::string>& sounds = m_pGame->Sounds();
     EXPECT_NE(std::find(sounds.begin() + static_cast<long>(before), sounds.end(), "delvor/SOUND_CHOOSE_FAIL"),
               sounds.end());
+    ExpectTheDayEnds();
+}
+
+// Day 1-1: Dovidi holds the water for a thirsty digger at the right hole.
+// The other digger is chosen by a click, then dragged to the left hole, and
+// the right hole is clicked: Dovidi brings the water and the dragged one
+// stays where he was put. Chosen and placed, he took the click and walked
+// off to the right hole while Dovidi stood still.
+TEST_F(SiteOrders, AWorkerChosenThenDraggedTakesNoMoreOrders) {
+    ASSERT_TRUE(Begin(1, 1));
+    DelvorHole* left = Hole(3);
+    DelvorHole* right = Hole(4);
+    DelvorWorker* chosen = Digger(0);
+    DelvorWorker* thirsty = Digger(1);
+    ASSERT_TRUE(left && right && chosen && thirsty);
+    ReadyForDigger(right);
+    Drag(thirsty, right);
+    ASSERT_TRUE(StepUntil([&] { return StandsAt(thirsty, right); }, WALK_FRAMES));
+    thirsty->ForceHungerThirst(MS, false);
+    ASSERT_TRUE(StepUntil([&] { return thirsty->GetRequest() == DelvorWorker::REQUEST_WATER; }, 100));
+    DelvorItem* water = Item("ITEM_CANTEEN");
+    Click(water);
+    ASSERT_TRUE(StepUntil([&] { return Holds(m_pDovidi, water) && DovidiIdle(); }, ERRAND_FRAMES));
+
+    ReadyForDigger(left);
+    Choose(chosen);
+    ASSERT_EQ(m_pLevel->GetClickHandler().GetOperator(), chosen) << "the click did not choose him";
+    Drag(chosen, left);
+    ASSERT_TRUE(StandsAt(chosen, left)) << "the drag did not place him";
+    EXPECT_NE(m_pLevel->GetClickHandler().GetOperator(), chosen);
+    Click(right);
+    EXPECT_TRUE(StandsAt(chosen, left)) << "he took the click meant for Dovidi";
+    EXPECT_TRUE(StepUntil([&] { return thirsty->GetActivity() == DelvorWorker::ACTIVITY_DRINKING; }, ERRAND_FRAMES))
+        << "the water never came";
+    ExpectTheDayEnds();
+}
+
+// Day 1-1: a digger sent to the left hole by clicks is pressed on while he
+// still passes along the waiting row, and let go over the right hole. He
+// walks on to the left hole, held by it alone: picked up as if waiting, he
+// ended held by both, and the left hole counted a digger who never came.
+TEST_F(SiteOrders, AWorkerOnHisFirstLegIsNotPickedUp) {
+    ASSERT_TRUE(Begin(1, 1));
+    DelvorHole* left = Hole(3);
+    DelvorHole* right = Hole(4);
+    DelvorWorker* digger = Digger(0);
+    ASSERT_TRUE(left && right && digger);
+    ReadyForDigger(left);
+    ReadyForDigger(right);
+    ASSERT_TRUE(SendByClicks(digger, left)) << "the clicks did not send him";
+    ASSERT_TRUE(digger->IsCharacterInWaitingArea() && Walking(digger)) << "he left the waiting row at once";
+    Drag(digger, right);
+    EXPECT_EQ(right->GetWorkerIndex(digger), -1) << "the right hole holds him";
+    EXPECT_TRUE(StepUntil([&] { return StandsAt(digger, left); }, WALK_FRAMES)) << "he never reached the left hole";
+    EXPECT_GE(left->GetWorkerIndex(digger), 0);
+    EXPECT_EQ(right->GetNumWorkers(), 0);
+    ExpectTheDayEnds();
+}
+
+// Day 1-1: the sandwich clicked, and the bin while Dovidi walks to it. She
+// takes the sandwich, goes home and empties her hands there, as after a
+// click on the bin at home: the bin's order was struck off her list as she
+// took the sandwich, and she kept it.
+TEST_F(SiteOrders, TheBinClickedWhileDovidiFetchesEmptiesHerHandsAtHome) {
+    ASSERT_TRUE(Begin(1, 1));
+    Click(Item("ITEM_SANDWICH"));
+    ASSERT_TRUE(Walking(m_pDovidi));
+    Click(Bin());
+    ASSERT_EQ(m_pDovidi->GetNumItemsInStack(), 2) << "the bin was not taken on her list";
+    ASSERT_TRUE(StepUntil([&] { return m_pDovidi->IsInHomePosition() && DovidiIdle(); }, ERRAND_FRAMES));
+    EXPECT_EQ(m_pDovidi->GetNumItems(), 0) << "she kept what she carried";
     ExpectTheDayEnds();
 }
