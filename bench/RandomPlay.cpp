@@ -2,17 +2,20 @@
 // the scripted player (tests/source/RandomDay.h), over more days and seeds
 // than the test suite plays:
 //
-//   random_play [--days 1-1,2-3,5|all] [--seeds N] [--jobs J]
+//   random_play [--days 1-1,1-1L,2-3,5|all] [--seeds N] [--jobs J]
 //
-// plays every day named ("5" is every day of the fifth country; default
-// all) with seeds 1..N (default 5), J at a time (default half the
-// processors), each in a process of its own: the game keeps its state in
-// globals. Prints a table a day: ended by itself, ended with help (an order
-// had to be given twice), never ended (not at its card game within the bound
-// after the clock ran out), crashed (the process died or ran past its
-// time); then what went wrong in each day that did not end by itself, with
-// its seed, its site and the last actions. Fails unless every day ended by
-// itself.
+// plays every day named ("5" is every day of the fifth country, "1-1L" the
+// first day with the lessons; default all) with seeds 1..N (default 5), J
+// at a time (default half the processors), each in a process of its own:
+// the game keeps its state in globals. Prints a table a day: ended by
+// itself, ended with help (an order had to be given twice), never ended (not
+// at its card game within the bound after the clock ran out), crashed (the
+// process died or ran past its time); and, however it ended, the days whose
+// site's books broke on some frame, the days with a silent order (a click's
+// order neither carried out nor refused aloud) and the days whose clock
+// never ran out within the day's length, two hourglasses and the lessons.
+// Then what went wrong in each day that was not clean, with its seed, its
+// site and the last actions. Fails unless every day ended by itself clean.
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +28,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -43,14 +47,29 @@ using gametest::RandomDay;
 constexpr int kDayWallSeconds = 900;
 constexpr int kCrashed = 4;
 
-struct Job {
+struct Day {
     int iCountry = 0;
     int iDay = 0;
+    bool bLessons = false;
+    bool operator<(const Day& other) const {
+        return std::tie(iCountry, iDay, bLessons) < std::tie(other.iCountry, other.iDay, other.bLessons);
+    }
+    std::string Name() const {
+        return std::to_string(iCountry) + "-" + std::to_string(iDay) + (bLessons ? "L" : "");
+    }
+};
+
+struct Job {
+    Day day;
     unsigned iSeed = 0;
     pid_t pid = 0;
     std::chrono::steady_clock::time_point start;
-    std::string sOutput;  // the report the day's process wrote
+    std::string sOutput;  // what the day's process wrote: its verdict line, then its report
     int iEnding = kCrashed;
+    bool bBooksBroken = false;
+    bool bSilentOrders = false;
+    bool bClockStuck = false;
+    bool Clean() const { return iEnding == RandomDay::ENDED && !bBooksBroken && !bSilentOrders && !bClockStuck; }
 };
 
 // A whole number and nothing else; -1 otherwise.
@@ -60,15 +79,20 @@ int Number(const std::string& text) {
     return std::atoi(text.c_str());
 }
 
-// "c-d" is one day, "c" every day of a country, "all" the whole campaign.
-bool ParseDays(const std::string& text, std::vector<std::pair<int, int>>& days) {
+// "c-d" is one day, "c" every day of a country, "all" the whole campaign;
+// "1-1L" is the first day with the lessons.
+bool ParseDays(const std::string& text, std::vector<Day>& days) {
     std::stringstream list(text);
     std::string item;
     while (std::getline(list, item, ',')) {
         if (item == "all") {
             for (int country = 1; country <= DelvorMain::COUNTRY_COUNT; ++country)
                 for (int day = 1; day <= DelvorMain::GetMaxDayForCountry(country); ++day)
-                    days.emplace_back(country, day);
+                    days.push_back({country, day});
+            continue;
+        }
+        if (item == "1-1L") {
+            days.push_back({1, 1, true});
             continue;
         }
         const size_t dash = item.find('-');
@@ -80,24 +104,25 @@ bool ParseDays(const std::string& text, std::vector<std::pair<int, int>>& days) 
         if (dash != std::string::npos && (day < 1 || day > last))
             return false;
         for (int d = day ? day : 1; d <= (day ? day : last); ++d)
-            days.emplace_back(country, d);
+            days.push_back({country, d});
     }
     return !days.empty();
 }
 
-// In the day's own process: the game played, the report written to the pipe,
-// the ending as the exit status.
+// In the day's own process: the game played, its verdict line ("ending books
+// silent clock") and its report written to the pipe.
 int PlayInChild(const Job& job, int out) {
     headless::UseHeadlessDevices();
     testhome::Home();
     savefolder::Fresh();
-    int ending = RandomDay::NOT_STARTED;
     std::string report;
     {
         gametest::AppHarness game(job.iSeed);
         RandomDay day(game, job.iSeed);
-        ending = day.Play(job.iCountry, job.iDay);
-        report = day.Report();
+        const int ending = day.Play(job.day.iCountry, job.day.iDay, job.day.bLessons);
+        report = std::to_string(ending) + " " + std::to_string(day.BooksBroken() > 0) + " " +
+                 std::to_string(day.SilentOrders() > 0) + " " + std::to_string(day.ClockNeverRanOut()) + "\n" +
+                 day.Report();
     }
     for (size_t written = 0; written < report.size();) {
         const ssize_t n = write(out, report.data() + written, report.size() - written);
@@ -106,7 +131,7 @@ int PlayInChild(const Job& job, int out) {
         written += static_cast<size_t>(n);
     }
     close(out);
-    return ending;
+    return 0;
 }
 
 class Runner {
@@ -184,15 +209,29 @@ private:
     void Reap(Job& job, bool late) {
         int status = 0;
         waitpid(job.pid, &status, 0);
-        job.iEnding = !late && WIFEXITED(status) && WEXITSTATUS(status) < kCrashed ? WEXITSTATUS(status) : kCrashed;
-        if (job.iEnding == kCrashed) {
+        int ending = kCrashed;
+        int books = 0;
+        int silent = 0;
+        int clock = 0;
+        const bool exited = !late && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (exited && std::sscanf(job.sOutput.c_str(), "%d %d %d %d", &ending, &books, &silent, &clock) == 4 &&
+            ending >= 0 && ending < kCrashed) {
+            job.iEnding = ending;
+            job.bBooksBroken = books != 0;
+            job.bSilentOrders = silent != 0;
+            job.bClockStuck = clock != 0;
+            job.sOutput.erase(0, job.sOutput.find('\n') + 1);
+        } else {
             char why[160];
-            std::snprintf(why, sizeof why, "day %d-%d, seed %u: crashed (%s %d)", job.iCountry, job.iDay, job.iSeed,
+            std::snprintf(why, sizeof why, "day %s, seed %u: crashed (%s %d)", job.day.Name().c_str(), job.iSeed,
                           late ? "killed after" : WIFSIGNALED(status) ? "signal" : "exit status",
                           late ? kDayWallSeconds : WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
+            job.iEnding = kCrashed;
             job.sOutput = why;
         }
-        std::printf("day %d-%d seed %u: %s (%.0f s)\n", job.iCountry, job.iDay, job.iSeed, EndingName(job.iEnding),
+        std::printf("day %s seed %u: %s%s%s%s (%.0f s)\n", job.day.Name().c_str(), job.iSeed,
+                    EndingName(job.iEnding), job.bBooksBroken ? ", books broken" : "",
+                    job.bSilentOrders ? ", silent orders" : "", job.bClockStuck ? ", clock never ran out" : "",
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - job.start).count());
         std::fflush(stdout);
     }
@@ -209,7 +248,7 @@ private:
 };
 
 int Usage(const char* self) {
-    std::fprintf(stderr, "usage: %s [--days 1-1,2-3,5|all] [--seeds N] [--jobs J]\n", self);
+    std::fprintf(stderr, "usage: %s [--days 1-1,1-1L,2-3,5|all] [--seeds N] [--jobs J]\n", self);
     return 2;
 }
 
@@ -233,16 +272,15 @@ int main(int argc, char** argv) {
         else
             return Usage(argv[0]);
     }
-    std::vector<std::pair<int, int>> days;
+    std::vector<Day> days;
     if (!ParseDays(daysText, days) || seeds < 1 || parallel < 1)
         return Usage(argv[0]);
 
     std::vector<Job> jobs;
-    for (const auto& [country, day] : days) {
+    for (const Day& day : days) {
         for (int seed = 1; seed <= seeds; ++seed) {
             Job job;
-            job.iCountry = country;
-            job.iDay = day;
+            job.day = day;
             job.iSeed = static_cast<unsigned>(seed);
             jobs.push_back(job);
         }
@@ -252,25 +290,35 @@ int main(int argc, char** argv) {
     runner.Run();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    std::map<std::pair<int, int>, std::vector<int>> table;
-    std::vector<int> totals(kCrashed + 1, 0);
+    // Per day: the four endings, crashed, then the books, silent orders and clock.
+    enum { BOOKS = kCrashed + 1, SILENT, CLOCK, COLUMNS };
+    std::map<Day, std::vector<int>> table;
+    std::vector<int> totals(COLUMNS, 0);
+    int clean = 0;
     for (const Job& job : runner.Jobs()) {
-        auto& row = table[{job.iCountry, job.iDay}];
-        row.resize(kCrashed + 1, 0);
-        ++row[static_cast<size_t>(job.iEnding)];
-        ++totals[static_cast<size_t>(job.iEnding)];
+        auto& row = table[job.day];
+        row.resize(COLUMNS, 0);
+        for (std::vector<int>* counts : {&row, &totals}) {
+            ++(*counts)[static_cast<size_t>(job.iEnding)];
+            (*counts)[BOOKS] += job.bBooksBroken;
+            (*counts)[SILENT] += job.bSilentOrders;
+            (*counts)[CLOCK] += job.bClockStuck;
+        }
+        clean += job.Clean();
     }
-    std::printf("\n| day | ended by itself | ended with help | never ended | crashed | not started |\n"
-                "|---|---|---|---|---|---|\n");
-    for (const auto& [key, row] : table)
-        std::printf("| %d-%d | %d | %d | %d | %d | %d |\n", key.first, key.second, row[RandomDay::ENDED],
-                    row[RandomDay::ENDED_WITH_HELP], row[RandomDay::NEVER_ENDED], row[kCrashed],
-                    row[RandomDay::NOT_STARTED]);
-    std::printf("| all | %d | %d | %d | %d | %d |\n", totals[RandomDay::ENDED], totals[RandomDay::ENDED_WITH_HELP],
-                totals[RandomDay::NEVER_ENDED], totals[kCrashed], totals[RandomDay::NOT_STARTED]);
+    const auto print = [](const std::string& name, const std::vector<int>& row) {
+        std::printf("| %s | %d | %d | %d | %d | %d | %d | %d | %d |\n", name.c_str(), row[RandomDay::ENDED],
+                    row[RandomDay::ENDED_WITH_HELP], row[RandomDay::NEVER_ENDED], row[BOOKS], row[SILENT],
+                    row[CLOCK], row[kCrashed], row[RandomDay::NOT_STARTED]);
+    };
+    std::printf("\n| day | ended by itself | ended with help | never ended | books broken | silent orders "
+                "| clock never ran out | crashed | not started |\n|---|---|---|---|---|---|---|---|---|\n");
+    for (const auto& [day, row] : table)
+        print(day.Name(), row);
+    print("all", totals);
     std::printf("\n%zu days x %d seeds in %.0f s with %d jobs\n", days.size(), seeds, seconds, parallel);
     for (const Job& job : runner.Jobs())
-        if (job.iEnding != RandomDay::ENDED)
+        if (!job.Clean())
             std::printf("\n%s\n", job.sOutput.c_str());
-    return totals[RandomDay::ENDED] == static_cast<int>(runner.Jobs().size()) ? 0 : 1;
+    return clean == static_cast<int>(runner.Jobs().size()) ? 0 : 1;
 }

@@ -52,8 +52,10 @@ int SceneGame::GetDestType(ClickObject* target, ClickObject* character) const {
         return 5;
     if (ZQ2::DynamicCast<DelvorBoss>(character))
         return 2;
+    // A worker walks to the dig spot he is given there, the first free one,
+    // as a dropped worker is placed on it.
     if (ZQ2::DynamicCast<DelvorWorker>(character))
-        return hole->GetFreeDigSpot() >= 0 ? 1 : 0;
+        return std::max(hole->GetFreeDigSpot(), 0);
     return 0;
 }
 

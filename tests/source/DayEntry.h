@@ -32,6 +32,15 @@ inline SceneGame* EnterDayKnowingTheGame(const std::string& scene) {
     return level;
 }
 
+// The scene of day "scene" entered for a new player "Ann" who has never
+// played: the first day asks about the lessons.
+inline SceneGame* EnterDayAsNewPlayer(const std::string& scene) {
+    ZQ2::PlayerManager::g_Instance->AddPlayer(new DelvorPlayer("Ann"));
+    auto* level = ZQ2::DynamicCast<SceneGame>(ZQ2::SceneManager::g_Instance->CreateScene(scene));
+    DelvorMain::StartScene(scene);
+    return level;
+}
+
 // The first day, from a game just started; null when the game never got there.
 inline SceneGame* EnterFirstDay(AppHarness& game) {
     return ReachSelection(game) ? EnterDayKnowingTheGame("LEVEL1_1") : nullptr;

@@ -5,8 +5,10 @@
 // by itself when it got there without any order given twice; with help when
 // the scripted player had to give again an order that already stood on a
 // figure's list; never when it did not get there within a bound after the
-// clock ran out. A day that did not end is told with its seed, the state of
-// its site and the random player's last actions.
+// clock ran out. The site's books are checked after every frame, each click
+// of the random player is judged, and the clock must run out within the
+// day's length and two hourglasses. A day with anything of that is told
+// with its seed, the state of its site and the random player's last actions.
 #include <memory>
 #include <random>
 #include <string>
@@ -21,9 +23,11 @@
 #include "source/scenes/SceneGame.h"
 #include "tests/source/AppHarness.h"
 #include "tests/source/DayEntry.h"
+#include "tests/source/LessonReader.h"
 #include "tests/source/NodeQueries.h"
 #include "tests/source/RandomPlayer.h"
 #include "tests/source/ScriptedPlayer.h"
+#include "tests/source/SiteBooks.h"
 
 namespace gametest {
 
@@ -37,31 +41,50 @@ public:
     static constexpr int SERVE_MS = 180000;
     // The frames a day's opening may take; the limit only stops a hang.
     static constexpr int OPEN_FRAMES = 6000;
+    // The time an hourglass adds to the clock.
+    static constexpr int HOURGLASS_MS = 30000;
+    // What the lessons may add before the clock runs out.
+    static constexpr int LESSONS_MS = 600000;
 
     RandomDay(AppHarness& game, unsigned seed) : m_Game(game), m_iSeed(seed) {}
 
     // Day "country-day" from the choice of player (the game just started),
-    // entered by a new player who knows the game.
-    eEnding Play(int country, int day) {
-        m_sDay = std::to_string(country) + "-" + std::to_string(day);
+    // entered by a new player who knows the game, or on the first day by
+    // one who has never played and takes the lessons.
+    eEnding Play(int country, int day, bool lessons = false) {
+        m_bLessons = lessons && country == 1 && day == 1;
+        m_sDay = std::to_string(country) + "-" + std::to_string(day) + (m_bLessons ? " with the lessons" : "");
         if (!ReachSelection(m_Game))
             return Finish(NOT_STARTED, "the game never reached the choice of player");
         DelvorMain::m_nCurCountry = country;
         DelvorMain::m_nCurDay = day;
-        m_pLevel = EnterDayKnowingTheGame("LEVEL" + std::to_string(country) + "_" + std::to_string(day));
+        const std::string scene = "LEVEL" + std::to_string(country) + "_" + std::to_string(day);
+        m_pLevel = m_bLessons ? EnterDayAsNewPlayer(scene) : EnterDayKnowingTheGame(scene);
         if (!m_pLevel)
             return Finish(NOT_STARTED, "the day has no scene");
         m_Game.SetDrawing(false);
         m_pHelper = std::make_unique<ScriptedPlayer>(m_Game, m_pLevel, static_cast<int>(m_iSeed));
+        m_pHelper->SetWantsLessons(m_bLessons);
         if (m_Game.StepUntil([&] {
                 m_pHelper->Act();
                 return m_pLevel->GetGameState() >= SceneGame::STATE_RUNNING;
             }, OPEN_FRAMES) < 0)
             return Finish(NOT_STARTED, "the day never opened");
+        m_pBooks = std::make_unique<SiteBooks>(m_Game, m_pLevel);
         PlayAtRandom();
         if (!Serve())
             return Finish(NEVER_ENDED, "the day never reached its card game");
         return Finish(m_pHelper->m_iOrdersGivenTwice > 0 ? ENDED_WITH_HELP : ENDED, "");
+    }
+
+    // Frames in which a rule of the site's books was broken.
+    int BooksBroken() const { return m_pBooks ? m_pBooks->BrokenFrames() : 0; }
+    int SilentOrders() const { return m_pPlayer ? m_pPlayer->SilentOrders() : 0; }
+    // The whistle did not come within the day's length and two hourglasses.
+    bool ClockNeverRanOut() const { return m_bClockStuck; }
+    // Ended by itself, with the books kept, every order heard and the clock run out.
+    bool Clean() const {
+        return m_eEnding == ENDED && BooksBroken() == 0 && SilentOrders() == 0 && !m_bClockStuck;
     }
 
     eEnding Ending() const { return m_eEnding; }
@@ -81,25 +104,37 @@ private:
         std::mt19937 draw(m_iSeed ^ 0x9e3779b9u);
         const int afterWhistleMs = std::uniform_int_distribution<int>(0, MAX_AFTER_WHISTLE_MS)(draw);
         m_pPlayer = std::make_unique<RandomPlayer>(m_Game, m_pLevel, m_iSeed);
-        // Time runs longer than the day's only by the hourglasses turned.
-        const int dayFrames = m_pLevel->GetVariables().iTotalSeconds * 1000 / AppHarness::FRAME_MS * 3;
+        LessonReader reader(*m_pPlayer, m_pLevel, m_iSeed);
+        // Time runs longer than the day's only by the hourglasses turned,
+        // and on the first day by the lessons, which hold the clock.
+        const int whistleMs = m_pLevel->GetVariables().iTotalSeconds * 1000 + 2 * HOURGLASS_MS +
+                              (m_bLessons ? LESSONS_MS : 0);
+        const int whistleBy = whistleMs / AppHarness::FRAME_MS;
         int afterWhistle = 0;
-        for (int frame = 0; frame < dayFrames; ++frame) {
-            m_Game.Step(1);
+        for (int frame = 0;; ++frame) {
+            Step();
             const int state = m_pLevel->GetGameState();
+            if (state < SceneGame::STATE_TIME_UP && frame >= whistleBy) {
+                m_bClockStuck = true;
+                return;
+            }
             if (state >= SceneGame::STATE_MINIGAME)
                 return;
             if (state >= SceneGame::STATE_TIME_UP)
                 afterWhistle += AppHarness::FRAME_MS;
-            if (afterWhistle >= afterWhistleMs && !m_pPlayer->IsDragging())
+            if (afterWhistle >= afterWhistleMs && !m_pPlayer->IsDragging() && !m_pPlayer->IsJudging())
                 return;
-            m_pPlayer->Act();
+            if (m_bLessons)
+                reader.Act();
+            else
+                m_pPlayer->Act();
         }
     }
 
     // The scripted player serves until the card game.
     bool Serve() {
         return m_Game.StepUntil([&] {
+            m_pBooks->Check();
             const int given = m_pHelper->m_iOrdersGivenTwice;
             m_pHelper->Act();
             if (given == 0 && m_pHelper->m_iOrdersGivenTwice > 0)
@@ -108,59 +143,36 @@ private:
         }, SERVE_MS / AppHarness::FRAME_MS) >= 0;
     }
 
+    void Step() {
+        m_Game.Step(1);
+        m_pBooks->Check();
+    }
+
     eEnding Finish(eEnding ending, const std::string& why) {
         m_eEnding = ending;
-        if (ending == ENDED)
+        if (Clean())
             return ending;
         m_sReport = "day " + m_sDay + ", seed " + std::to_string(m_iSeed) + ": " + Name(ending);
         if (!why.empty())
             m_sReport += " (" + why + ")";
         if (ending == ENDED_WITH_HELP)
             m_sReport += ", " + std::to_string(OrdersGivenTwice()) + " orders given twice, the first " + m_sHelped;
+        if (m_bClockStuck)
+            m_sReport += ", the clock never ran out";
         if (m_pLevel && ending != NOT_STARTED)
             m_sReport += "\n" + Site();
+        if (BooksBroken() > 0)
+            m_sReport += "\nthe books broke in " + std::to_string(BooksBroken()) + " frames, first at " +
+                         m_pBooks->FirstBreak();
+        if (SilentOrders() > 0)
+            m_sReport += "\n" + std::to_string(SilentOrders()) + " silent orders, the first " +
+                         m_pPlayer->FirstSilentOrder();
         if (m_pPlayer)
             m_sReport += "\nlast actions:\n" + m_pPlayer->LastActions(40);
         return ending;
     }
 
-    // Where the day stands: its state and clock, the two leading figures,
-    // the holes and the workers.
-    std::string Site() const {
-        SceneGame* level = m_pLevel;
-        DelvorClock* clock = level->GetClock();
-        std::string text = "state " + std::to_string(level->GetGameState()) + ", clock " +
-                           std::to_string(clock ? clock->GetElapsedTime() : -1) + " of " +
-                           std::to_string(clock ? clock->GetTotalTime() : -1);
-        Vuru* vuru = level->GetVuru();
-        int first = 0;
-        int second = 0;
-        vuru->GetVuruRequests(first, second);
-        text += "; Vuru " + std::to_string(vuru->GetVuruState()) + " walk " + std::to_string(vuru->GetState()) +
-                " asking " + std::to_string(first) + "," + std::to_string(second) + " for " +
-                HoleName(vuru->GetHole()) + " with " + std::to_string(vuru->GetStack().size()) + " on her list";
-        Dovidi* dovidi = level->GetDovidi();
-        text += "; Dovidi activity " + std::to_string(dovidi->GetBossActivity()) + " walk " +
-                std::to_string(dovidi->GetState()) + " holds";
-        for (int hand = 0; hand < DelvorBoss::MAX_ITEMS; ++hand)
-            if (ClickObject* item = dovidi->GetItemInHand(hand))
-                text += " " + item->GetName();
-        text += ", her list";
-        for (ClickObject* entry : dovidi->GetStack())
-            text += " " + entry->GetName();
-        std::vector<DelvorHole*> holes;
-        CollectNodes(level, holes);
-        text += "; holes";
-        for (DelvorHole* hole : holes)
-            text += " " + hole->GetName() + "[" + std::to_string(hole->GetHoleState()) + "]";
-        text += "; workers";
-        for (const auto& worker : level->GetWorkers())
-            text += " (activity " + std::to_string(worker->GetActivity()) + " walk " +
-                    std::to_string(worker->GetState()) + " at " + HoleName(worker->GetCurrentHole()) +
-                    (worker->IsInHomePosition() ? " waiting" : "") + ")";
-        return text;
-    }
-    static std::string HoleName(ClickObject* hole) { return hole ? hole->GetName() : std::string("-"); }
+    std::string Site() const { return SiteBooks::Describe(m_pLevel); }
 
     AppHarness& m_Game;
     unsigned m_iSeed;
@@ -168,6 +180,9 @@ private:
     SceneGame* m_pLevel = nullptr;
     std::unique_ptr<ScriptedPlayer> m_pHelper;
     std::unique_ptr<RandomPlayer> m_pPlayer;
+    std::unique_ptr<SiteBooks> m_pBooks;
+    bool m_bLessons = false;
+    bool m_bClockStuck = false;
     eEnding m_eEnding = NOT_STARTED;
     std::string m_sReport;
     std::string m_sHelped;

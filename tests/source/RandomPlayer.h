@@ -2,10 +2,13 @@
 // A player who clicks quickly and not always sensibly: one action every 0.1
 // to 1.5 s of game time, each drawn from a seed, through the game's own mouse
 // input at the points where the site shows its objects: a hole, an item on a
-// table, the bin, Vuru, Dovidi, a worker, a waiting worker dragged to a hole,
-// the villain, the hourglass. It goes on after the whistle as before. Every
+// table, the bin, Vuru, Dovidi, a worker, a waiting worker dragged to a hole
+// or chosen (pressed beside him, let go on him), the villain, the hourglass. It goes on after the whistle as before. Every
 // action is logged with the time, the day's state and its clock, so that a
-// day that stood still can be played again and read.
+// day that stood still can be played again and read. Each click is judged
+// once the frame that took it has run (ClickJudge.h): an order neither
+// carried out nor refused aloud is counted as a silent order.
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -23,7 +26,9 @@
 #include "source/game/Vuvivedod.h"
 #include "source/scenes/SceneGame.h"
 #include "tests/source/AppHarness.h"
+#include "tests/source/ClickJudge.h"
 #include "tests/source/NodeQueries.h"
+#include "tests/source/SiteBooks.h"
 
 namespace gametest {
 
@@ -32,23 +37,88 @@ public:
     static constexpr int MIN_PAUSE_MS = 100;
     static constexpr int MAX_PAUSE_MS = 1500;
 
-    RandomPlayer(AppHarness& game, SceneGame* level, unsigned seed) : m_Game(game), m_pLevel(level), m_Draw(seed) {
+    RandomPlayer(AppHarness& game, SceneGame* level, unsigned seed)
+        : m_Game(game), m_pLevel(level), m_Draw(seed), m_Judge(game, level) {
         m_iNextMs = Pause();
     }
 
-    // Called once a frame, after it was stepped: the next step of a drag,
-    // or an action when its moment came.
+    // Called once a frame, after it was stepped: the last click judged,
+    // then the next step of a drag, or an action when its moment came.
     void Act() {
+        if (!BeginFrame())
+            ActWhenDue();
+    }
+    // The frame's start: the time moves on and the last click is judged;
+    // true when the frame goes to a drag under way.
+    bool BeginFrame() {
         m_iNowMs += AppHarness::FRAME_MS;
-        if (GoOnDragging())
-            return;
+        JudgeLastClick();
+        return GoOnDragging();
+    }
+    void ActWhenDue() {
         if (m_iNowMs < m_iNextMs)
             return;
         m_iNextMs = m_iNowMs + Pause();
         ActOnce();
     }
+    // One kind of action drawn among those the site offers now.
+    void ActOnce() {
+        for (int tries = 0; tries < ACTION_COUNT * 2; ++tries)
+            if (Try(static_cast<eAction>(Pick(ACTION_COUNT))))
+                return;
+    }
+    int NowMs() const { return m_iNowMs; }
+    // The next action of its own waits a drawn pause from now.
+    void Defer() { m_iNextMs = m_iNowMs + Pause(); }
+
+    // A click where the sprite shows, judged unless told otherwise.
+    bool ClickOn(ZQ2::Sprite* sprite, const std::string& what, bool judged = true) {
+        float x = 0;
+        float y = 0;
+        if (!sprite || !PointOn(sprite, x, y))
+            return false;
+        char point[32];
+        std::snprintf(point, sizeof point, " @%.0f,%.0f", x, y);
+        Record("click " + what + point);
+        m_Game.Post(ZQ2::MESSAGE_MOUSE_MOVED, new ZQ2::MouseMessageData(x, y, 0, false));
+        if (judged)
+            m_Judge.Before(x, y);
+        m_Game.Click(x, y);
+        return true;
+    }
+    // A worker pressed on; the pointer goes to the target in the next frame
+    // and is let go there in the one after.
+    bool DragTo(DelvorWorker* worker, ZQ2::Sprite* target, const std::string& what) {
+        float wx = 0;
+        float wy = 0;
+        if (!worker || !target || !PointOn(worker, wx, wy) || !PointOn(target, m_fDropX, m_fDropY))
+            return false;
+        char points[64];
+        std::snprintf(points, sizeof points, " (%.0f,%.0f -> %.0f,%.0f)", wx, wy, m_fDropX, m_fDropY);
+        Record("drag " + Name(worker) + " -> " + what + points);
+        m_Game.Post(ZQ2::MESSAGE_MOUSE_MOVED, new ZQ2::MouseMessageData(wx, wy, 0, false));
+        m_Game.Post(ZQ2::MESSAGE_MOUSE_LEFT_DOWN, new ZQ2::MouseMessageData(wx, wy, 0, false));
+        m_iDragStep = 1;
+        return true;
+    }
+    std::string Name(DelvorWorker* worker) const { return SiteBooks::WorkerName(m_pLevel, worker); }
+    static std::string Name(DelvorHole* hole) {
+        return hole->GetName() + "[" + std::to_string(hole->GetHoleState()) + "]";
+    }
+    int Pick(size_t count) { return std::uniform_int_distribution<int>(0, static_cast<int>(count) - 1)(m_Draw); }
+    template <class T>
+    T* PickOf(const std::vector<T*>& from) {
+        return from.empty() ? nullptr : from[static_cast<size_t>(Pick(from.size()))];
+    }
     // Whether a drag is half done: the button is still down.
     bool IsDragging() const { return m_iDragStep > 0; }
+    // A click of the last frame still to be judged.
+    bool IsJudging() const { return m_Judge.IsPending(); }
+
+    // The orders given by a click that was neither carried out nor refused
+    // aloud, and the first of them with the actions that led to it.
+    int SilentOrders() const { return m_iSilentOrders; }
+    const std::string& FirstSilentOrder() const { return m_sFirstSilent; }
 
     // "#n t=...ms st=... clk=...: what @x,y", one line an action, the time
     // counted from the day's opening.
@@ -60,22 +130,30 @@ public:
         return text;
     }
 
+    // The shown nodes of a kind.
+    template <class T>
+    std::vector<T*> Shown() {
+        std::vector<T*> all;
+        CollectNodes(m_pLevel, all);
+        std::vector<T*> shown;
+        for (T* node : all)
+            if (node->IsVisible())
+                shown.push_back(node);
+        return shown;
+    }
+    // The shown workers, or only those waiting in the waiting row.
+    std::vector<DelvorWorker*> Workers(bool waitingOnly) {
+        std::vector<DelvorWorker*> found;
+        for (const auto& worker : m_pLevel->GetWorkers())
+            if (worker->IsVisible() && (!waitingOnly || worker->IsInHomePosition()))
+                found.push_back(worker.Get());
+        return found;
+    }
+
 private:
-    enum eAction { HOLE, ITEM, BIN, VURU, DOVIDI, WORKER, DRAG, VILLAIN, HOURGLASS, ACTION_COUNT };
+    enum eAction { HOLE, ITEM, BIN, VURU, DOVIDI, WORKER, DRAG, CHOOSE, VILLAIN, HOURGLASS, ACTION_COUNT };
 
     int Pause() { return std::uniform_int_distribution<int>(MIN_PAUSE_MS, MAX_PAUSE_MS)(m_Draw); }
-    int Pick(size_t count) { return std::uniform_int_distribution<int>(0, static_cast<int>(count) - 1)(m_Draw); }
-    template <class T>
-    T* PickOf(const std::vector<T*>& from) {
-        return from.empty() ? nullptr : from[static_cast<size_t>(Pick(from.size()))];
-    }
-
-    // One kind of action drawn among those the site offers now.
-    void ActOnce() {
-        for (int tries = 0; tries < ACTION_COUNT * 2; ++tries)
-            if (Try(static_cast<eAction>(Pick(ACTION_COUNT))))
-                return;
-    }
     bool Try(eAction action) {
         switch (action) {
         case HOLE: {
@@ -105,82 +183,82 @@ private:
         }
         case DRAG:
             return StartDrag();
+        case CHOOSE:
+            return Choose(PickOf(Workers(true)));
         case VILLAIN: {
             Vuvivedod* villain = m_pLevel->GetVillain();
             return villain && villain->IsVisible() && ClickOn(villain, "villain");
         }
         case HOURGLASS: {
             auto* button = ZQ2::DynamicCast<ZQ2::Button>(m_pLevel->GetChild("BUTTON_HOURGLASS", true));
-            return button && button->IsVisible() && button->IsEnabled() && ClickOn(button, "hourglass");
+            if (!button || !button->IsVisible() || !button->IsEnabled())
+                return false;
+            m_Judge.BeforeHourglass();
+            return ClickOn(button, "hourglass", false);
         }
         default:
             return false;
         }
     }
 
-    template <class T>
-    std::vector<T*> Shown() {
-        std::vector<T*> all;
-        CollectNodes(m_pLevel, all);
-        std::vector<T*> shown;
-        for (T* node : all)
-            if (node->IsVisible())
-                shown.push_back(node);
-        return shown;
-    }
-    std::vector<DelvorWorker*> Workers(bool waitingOnly) {
-        std::vector<DelvorWorker*> found;
-        for (const auto& worker : m_pLevel->GetWorkers())
-            if (worker->IsVisible() && (!waitingOnly || worker->IsInHomePosition()))
-                found.push_back(worker.Get());
-        return found;
-    }
-    std::string Name(DelvorWorker* worker) const {
-        const auto& workers = m_pLevel->GetWorkers();
-        int index = 0;
-        while (index < workers.size() && workers[index].Get() != worker)
-            ++index;
-        const bool digger = ZQ2::DynamicCast<DelvorDigger>(worker) != nullptr;
-        return (digger ? "digger#" : "picker#") + std::to_string(index);
-    }
-    static std::string Name(DelvorHole* hole) {
-        return hole->GetName() + "[" + std::to_string(hole->GetHoleState()) + "]";
+    void JudgeLastClick() {
+        if (!m_Judge.IsPending() || m_Judge.After() != ClickJudge::SILENT)
+            return;
+        ++m_iSilentOrders;
+        m_Log.back() += " -> a silent order";
+        if (m_sFirstSilent.empty())
+            m_sFirstSilent = "silent order: " + m_Log.back() + "\nsite: " + SiteBooks::Describe(m_pLevel) +
+                             "\nlast actions:\n" + LastActions(20);
     }
 
-    bool ClickOn(ZQ2::Sprite* sprite, const std::string& what) {
+    // A waiting worker chosen rather than picked up: the button pressed on
+    // bare ground beside him and let go on him.
+    bool Choose(DelvorWorker* worker) {
         float x = 0;
         float y = 0;
-        if (!sprite || !PointOn(sprite, x, y))
-            return false;
-        char point[32];
-        std::snprintf(point, sizeof point, " @%.0f,%.0f", x, y);
-        Record("click " + what + point);
-        m_Game.Post(ZQ2::MESSAGE_MOUSE_MOVED, new ZQ2::MouseMessageData(x, y, 0, false));
-        m_Game.Click(x, y);
-        return true;
-    }
-
-    // A waiting worker pressed on; the pointer goes to a hole in the next
-    // frame and is let go there in the one after.
-    bool StartDrag() {
-        DelvorWorker* worker = PickOf(Workers(true));
-        DelvorHole* hole = PickOf(Shown<DelvorHole>());
-        float wx = 0;
-        float wy = 0;
-        if (!worker || !hole || !PointOn(worker, wx, wy) || !PointOn(hole, m_fDropX, m_fDropY))
+        float bx = 0;
+        float by = 0;
+        if (!worker || !PointOn(worker, x, y) || !BareGroundNear(x, y, bx, by))
             return false;
         char points[64];
-        std::snprintf(points, sizeof points, " (%.0f,%.0f -> %.0f,%.0f)", wx, wy, m_fDropX, m_fDropY);
-        Record("drag " + Name(worker) + " -> " + Name(hole) + points);
-        m_Game.Post(ZQ2::MESSAGE_MOUSE_MOVED, new ZQ2::MouseMessageData(wx, wy, 0, false));
-        m_Game.Post(ZQ2::MESSAGE_MOUSE_LEFT_DOWN, new ZQ2::MouseMessageData(wx, wy, 0, false));
-        m_iDragStep = 1;
+        std::snprintf(points, sizeof points, " (%.0f,%.0f -> %.0f,%.0f)", bx, by, x, y);
+        Record("choose " + Name(worker) + points);
+        m_Game.Post(ZQ2::MESSAGE_MOUSE_MOVED, new ZQ2::MouseMessageData(bx, by, 0, false));
+        m_Game.Post(ZQ2::MESSAGE_MOUSE_LEFT_DOWN, new ZQ2::MouseMessageData(bx, by, 0, false));
+        m_Game.Post(ZQ2::MESSAGE_MOUSE_MOVED, new ZQ2::MouseMessageData(x, y, 0, false));
+        m_Judge.BeforeChoice(worker);
+        m_Game.Post(ZQ2::MESSAGE_MOUSE_LEFT_UP, new ZQ2::MouseMessageData(x, y, 0, false));
         return true;
+    }
+    // A point above or below (x, y) where no click object shows.
+    bool BareGroundNear(float x, float y, float& bx, float& by) {
+        std::vector<ClickObject*> objects;
+        CollectNodes(m_pLevel, objects);
+        for (float d = 8.0f; d < 200.0f; d += 8.0f) {
+            for (const float dy : {-d, d}) {
+                bx = x;
+                by = y + dy;
+                const bool taken = std::any_of(objects.begin(), objects.end(), [&](ClickObject* object) {
+                    return object->IsVisible() && object->ZQ2::Sprite::IsInside(bx, by);
+                });
+                if (!taken && by > 0.0f && by < 600.0f)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // A waiting worker dragged to a hole.
+    bool StartDrag() {
+        DelvorHole* hole = PickOf(Shown<DelvorHole>());
+        return hole && DragTo(PickOf(Workers(true)), hole, Name(hole));
     }
     bool GoOnDragging() {
         if (m_iDragStep == 0)
             return false;
         const int type = m_iDragStep == 1 ? ZQ2::MESSAGE_MOUSE_MOVED : ZQ2::MESSAGE_MOUSE_LEFT_UP;
+        if (type == ZQ2::MESSAGE_MOUSE_LEFT_UP)
+            m_Judge.BeforeDrop();
         m_Game.Post(type, new ZQ2::MouseMessageData(m_fDropX, m_fDropY, 0, false));
         m_iDragStep = m_iDragStep == 1 ? 2 : 0;
         return true;
@@ -203,6 +281,9 @@ private:
     float m_fDropX = 0;
     float m_fDropY = 0;
     std::vector<std::string> m_Log;
+    ClickJudge m_Judge;
+    int m_iSilentOrders = 0;
+    std::string m_sFirstSilent;
 };
 
 }  // namespace gametest

@@ -79,6 +79,8 @@ public:
             if (auto* question = ZQ2::DynamicCast<DialogYesNo>(dialog)) {
                 if (dialog->GetName() != "TEXT_SHOW_TUTORIAL")
                     continue;
+                if (m_bLessons)
+                    return ClickAndPause(question->GetYesButton());
                 ++m_iTutorialNos;
                 return ClickAndPause(question->GetNoButton());
             }
@@ -119,6 +121,8 @@ public:
 
     // Whether the end dialog's way on is clicked (else the day waits there).
     void SetLeaveAtEnd(bool leave) { m_bLeaveAtEnd = leave; }
+    // Whether the first day's question on the lessons is answered yes.
+    void SetWantsLessons(bool yes) { m_bLessons = yes; }
 
     int m_iDrags = 0;
     int m_iFeeds = 0;
@@ -451,6 +455,7 @@ private:
     int m_iToolsWait = 0;
     int m_iHeldAtHome = 0;
     bool m_bLeaveAtEnd = true;
+    bool m_bLessons = false;
 };
 
 }  // namespace gametest

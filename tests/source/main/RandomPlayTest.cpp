@@ -1,6 +1,10 @@
 // Days of the real game played by a player who clicks quickly and not always
 // sensibly, on through the whistle, then served by the scripted player: each
-// reaches its card game, and none needs an order given twice.
+// reaches its card game, and none needs an order given twice; the site's
+// books hold on every frame, every click's order is carried out or refused
+// aloud, and the clock runs out in time. The first day is played with the
+// lessons too, each note read for a while and then answered, clicked away
+// or left for something else.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,6 +33,7 @@ struct DayAndSeed {
     int iCountry;
     int iDay;
     unsigned iSeed;
+    bool bLessons = false;
 };
 
 class RandomPlay : public ::testing::TestWithParam<DayAndSeed> {
@@ -41,8 +46,8 @@ protected:
 };
 
 std::string DayName(const ::testing::TestParamInfo<DayAndSeed>& info) {
-    return "Day" + std::to_string(info.param.iCountry) + "_" + std::to_string(info.param.iDay) + "Seed" +
-           std::to_string(info.param.iSeed);
+    return "Day" + std::to_string(info.param.iCountry) + "_" + std::to_string(info.param.iDay) +
+           (info.param.bLessons ? "Lessons" : "") + "Seed" + std::to_string(info.param.iSeed);
 }
 
 }  // namespace
@@ -102,22 +107,25 @@ TEST_P(RandomPlay, TheDayReachesItsCardGameWithEveryOrderCarriedOut) {
     const DayAndSeed& param = GetParam();
     gametest::AppHarness game(param.iSeed);
     gametest::RandomDay day(game, param.iSeed);
-    const gametest::RandomDay::eEnding ending = day.Play(param.iCountry, param.iDay);
-    EXPECT_EQ(ending, gametest::RandomDay::ENDED) << day.Report();
+    day.Play(param.iCountry, param.iDay, param.bLessons);
+    EXPECT_TRUE(day.Clean()) << day.Report();
 }
 
 // The first day and an early or a late day of each country, three
-// seeds each; under the sanitizers two of them.
+// seeds each, and the first day with the lessons; under the sanitizers a
+// few of them.
 namespace {
 
 std::vector<DayAndSeed> Cases() {
 #ifdef DELVOR_SANITIZED
-    return {{1, 1, 1}, {5, 7, 2}};
+    return {{1, 1, 1}, {5, 7, 2}, {1, 1, 1, true}};
 #else
     std::vector<DayAndSeed> cases;
     for (const auto& [country, day] : {std::pair{1, 1}, {1, 3}, {2, 2}, {3, 5}, {4, 3}, {5, 7}, {6, 10}, {7, 10}})
         for (unsigned seed : {1u, 2u, 3u})
             cases.push_back({country, day, seed});
+    for (unsigned seed : {1u, 2u, 3u, 4u, 5u})
+        cases.push_back({1, 1, seed, true});
     return cases;
 #endif
 }

@@ -2,7 +2,8 @@
 // quick player: a worker sent to a hole by clicks and what befalls him on
 // his way, clicks on workers after the whistle, and Dovidi's list after the
 // bin or with her hands full. Every order is carried out or refused, no
-// worker stands still in a walk, and every day ends.
+// worker stands still in a walk, the site's books hold on every frame, and
+// every day ends.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "tests/source/DayEntry.h"
 #include "tests/source/NodeQueries.h"
 #include "tests/source/ScriptedPlayer.h"
+#include "tests/source/SiteBooks.h"
 
 using gametest::AppHarness;
 
@@ -91,13 +93,22 @@ protected:
             GTEST_SKIP() << "the save folder was fixed before this test could redirect it";
     }
     void TearDown() override {
+        CloseBooks();
         m_pLevel = nullptr;
         m_pGame.reset();
+    }
+    // The site's books held on every frame of the day just played.
+    void CloseBooks() {
+        if (m_pBooks) {
+            EXPECT_EQ(m_pBooks->BrokenFrames(), 0) << m_pBooks->FirstBreak();
+        }
+        m_pBooks.reset();
     }
 
     // The day begun, its start dialog closed.
     bool Begin(int country, int day) {
         const std::string scene = "LEVEL" + std::to_string(country) + "_" + std::to_string(day);
+        CloseBooks();
         m_pLevel = nullptr;
         m_pGame.reset();
         m_Still.clear();
@@ -123,6 +134,7 @@ protected:
         }
         m_pLevel->OnStartStageDialogClosed();
         m_pGame->SetDrawing(false);
+        m_pBooks = std::make_unique<gametest::SiteBooks>(*m_pGame, m_pLevel);
         Step(2);
         m_pVuru = m_pLevel->GetVuru();
         m_pDovidi = m_pLevel->GetDovidi();
@@ -145,6 +157,7 @@ protected:
         return false;
     }
     void Watch() {
+        m_pBooks->Check();
         for (const auto& worker : m_pLevel->GetWorkers()) {
             Still& still = m_Still[worker.Get()];
             const bool same = worker->GetX() == still.x && worker->GetY() == still.y;
@@ -283,6 +296,7 @@ protected:
     }
 
     std::unique_ptr<AppHarness> m_pGame;
+    std::unique_ptr<gametest::SiteBooks> m_pBooks;
     SceneGame* m_pLevel = nullptr;
     Vuru* m_pVuru = nullptr;
     Dovidi* m_pDovidi = nullptr;
@@ -378,6 +392,8 @@ TEST_F(SiteOrders, AWorkerOnHisWayIsServedOnlyOnceThere) {
     DelvorItem* water = Item("ITEM_CANTEEN");
     Click(water);
     ASSERT_TRUE(StepUntil([&] { return Holds(m_pDovidi, water) && DovidiIdle(); }, ERRAND_FRAMES));
+    // He walks slowly, so that Dovidi is sure to meet him on his way.
+    thirsty->SetWalkSpeed(thirsty->GetWalkSpeed() / 4);
     ASSERT_TRUE(SendByClicks(thirsty, right)) << "the clicks did not send him";
     Click(right);
     ASSERT_TRUE(StepUntil([&] { return m_pDovidi->GetCurrentHole() == right; }, WALK_FRAMES));
@@ -557,5 +573,29 @@ TEST_F(SiteOrders, TheBinClickedWhileDovidiFetchesEmptiesHerHandsAtHome) {
     ASSERT_EQ(m_pDovidi->GetNumItemsInStack(), 2) << "the bin was not taken on her list";
     ASSERT_TRUE(StepUntil([&] { return m_pDovidi->IsInHomePosition() && DovidiIdle(); }, ERRAND_FRAMES));
     EXPECT_EQ(m_pDovidi->GetNumItems(), 0) << "she kept what she carried";
+    ExpectTheDayEnds();
+}
+
+// Day 1-1: a digger sent to the empty left hole by clicks, and the other
+// dragged there after him: each stands at his own dig spot, the one the
+// hole holds him in. The walker went to the second spot while the hole held
+// him in the first, and the dragged one was put on the second, on him.
+TEST_F(SiteOrders, TwoDiggersAtOneHoleStandAtTheirOwnSpots) {
+    ASSERT_TRUE(Begin(1, 1));
+    DelvorHole* left = Hole(3);
+    DelvorWorker* walker = Digger(0);
+    DelvorWorker* dropped = Digger(1);
+    ASSERT_TRUE(left && walker && dropped);
+    ReadyForDigger(left);
+    ASSERT_TRUE(SendByClicks(walker, left)) << "the clicks did not send him";
+    ASSERT_TRUE(StepUntil([&] { return StandsAt(walker, left); }, WALK_FRAMES));
+    Drag(dropped, left);
+    ASSERT_TRUE(StandsAt(dropped, left)) << "the drag did not place him";
+    for (DelvorWorker* digger : {walker, dropped}) {
+        const ZQ2::Point_t<float> spot = left->GetActionDest(left->GetWorkerIndex(digger));
+        EXPECT_NEAR(digger->GetFootPoint().x, spot.x, 1.0f) << (digger == walker ? "the walker" : "the dropped one");
+        EXPECT_NEAR(digger->GetFootPoint().y, spot.y, 1.0f) << (digger == walker ? "the walker" : "the dropped one");
+    }
+    EXPECT_NE(walker->GetFootPoint().x, dropped->GetFootPoint().x) << "both stand on one spot";
     ExpectTheDayEnds();
 }

@@ -1,0 +1,186 @@
+#pragma once
+// Judges a click on the site the way a player hears and sees it: a click
+// that gives an order must have it carried out (a figure sets off or takes
+// it on its list, an item is taken, a worker chosen or placed, the villain
+// bonked, the hourglass turned) or refused with the refusal sound. A click
+// that gives an order and does neither is a silent order.
+//
+// The clicks that give no order: any click outside the day's working time
+// (before its start, after the holes are finished) or under the menu; a
+// click the lessons hold back while a note is up, or on the note itself; a
+// click on Dovidi; on Vuru unless she waits at her hole for tools; on a
+// worker who holds no place at a hole (a waiting one is picked up by the
+// press and put back by the release; one on his break or his way home
+// takes no order); on the villain when he cannot be bonked;
+// on the bin while Dovidi stands at home with nothing to throw away; on bare
+// ground.
+#include <string>
+#include <vector>
+
+#include "source/game/DelvorClock.h"
+#include "source/game/DelvorHole.h"
+#include "source/game/DelvorItem.h"
+#include "source/game/DelvorWorker.h"
+#include "source/game/Dovidi.h"
+#include "source/game/Vuru.h"
+#include "source/game/Vuvivedod.h"
+#include "source/scenes/SceneGame.h"
+#include "source/scenes/Tutorial.h"
+#include "tests/source/AppHarness.h"
+#include "tests/source/NodeQueries.h"
+
+namespace gametest {
+
+class ClickJudge {
+public:
+    enum eVerdict { NO_ORDER, CARRIED_OUT, REFUSED_ALOUD, SILENT };
+
+    ClickJudge(AppHarness& game, SceneGame* level) : m_Game(game), m_pLevel(level) {}
+
+    // Just before a click is posted at (x, y): what it stands for and how
+    // the site stood.
+    void Before(float x, float y) {
+        m_bOrder = GivesOrder(FrontMostAt(x, y));
+        m_Before = Take();
+        m_iSounds = m_Game.Sounds().size();
+        m_bPending = true;
+    }
+    // Just before the release that chooses a waiting worker: he is chosen,
+    // in working time, when the lessons let him be.
+    void BeforeChoice(DelvorWorker* worker) {
+        Tutorial* lesson = m_pLevel->GetTutorial();
+        m_bOrder = m_pLevel->GetGameState() == SceneGame::STATE_RUNNING && !m_pLevel->IsGamePaused() &&
+                   worker->IsInHomePosition() && m_pLevel->GetClickHandler().GetOperator() != worker &&
+                   !(lesson && lesson->IsActive() && !lesson->WouldAllowClick(worker));
+        m_Before = Take();
+        m_iSounds = m_Game.Sounds().size();
+        m_bPending = true;
+    }
+    // Just before the hourglass is pressed: it is turned.
+    void BeforeHourglass() {
+        m_bOrder = m_pLevel->GetGameState() == SceneGame::STATE_RUNNING && !m_pLevel->IsGamePaused();
+        m_Before = Take();
+        m_iSounds = m_Game.Sounds().size();
+        m_bPending = true;
+    }
+    // Just before a drag's release: the dragged worker must be placed or
+    // the drop refused aloud.
+    void BeforeDrop() {
+        m_bOrder = m_pLevel->GetWorkerToDrag() != nullptr && m_pLevel->GetGameState() == SceneGame::STATE_RUNNING;
+        m_Before = Take();
+        m_iSounds = m_Game.Sounds().size();
+        m_bPending = true;
+    }
+    bool IsPending() const { return m_bPending; }
+    // Once the frame that took the click has run.
+    eVerdict After() {
+        m_bPending = false;
+        if (!m_bOrder)
+            return NO_ORDER;
+        const std::vector<std::string>& sounds = m_Game.Sounds();
+        for (size_t i = m_iSounds; i < sounds.size(); ++i)
+            if (sounds[i] == "delvor/SOUND_CHOOSE_FAIL")
+                return REFUSED_ALOUD;
+        return Take() == m_Before ? SILENT : CARRIED_OUT;
+    }
+
+private:
+    // What a click changes when it is carried out, however little.
+    struct Snapshot {
+        std::vector<const void*> pointers;
+        std::vector<int> numbers;
+        bool operator==(const Snapshot& other) const {
+            return pointers == other.pointers && numbers == other.numbers;
+        }
+    };
+
+    Snapshot Take() const {
+        Snapshot shot;
+        shot.pointers.push_back(m_pLevel->GetClickHandler().GetOperator());
+        shot.pointers.push_back(m_pLevel->GetWorkerToDrag());
+        for (DelvorBoss* boss : {static_cast<DelvorBoss*>(m_pLevel->GetDovidi()), static_cast<DelvorBoss*>(m_pLevel->GetVuru())}) {
+            shot.pointers.push_back(boss->GetNextDestination());
+            for (ClickObject* entry : boss->GetStack())
+                shot.pointers.push_back(entry);
+            shot.pointers.push_back(nullptr);
+            for (int hand = 0; hand < DelvorBoss::MAX_ITEMS; ++hand)
+                shot.pointers.push_back(boss->GetItemInHand(hand));
+            shot.numbers.push_back(boss->GetState());
+            shot.numbers.push_back(boss->GetBossActivity());
+            shot.numbers.push_back(boss->GetVuruState());
+        }
+        for (const auto& worker : m_pLevel->GetWorkers()) {
+            shot.pointers.push_back(worker->GetCurrentHole());
+            shot.numbers.push_back(worker->GetState());
+            shot.numbers.push_back(worker->GetActivity());
+        }
+        if (Vuvivedod* villain = m_pLevel->GetVillain()) {
+            shot.numbers.push_back(villain->GetVillainState());
+            shot.numbers.push_back(villain->GetBonkHits());
+            shot.numbers.push_back(villain->IsVisible() ? 1 : 0);
+        }
+        if (DelvorClock* clock = m_pLevel->GetClock()) {
+            shot.numbers.push_back(clock->IsHourglassInUse() ? 1 : 0);
+            shot.numbers.push_back(clock->GetTotalTime());
+        }
+        return shot;
+    }
+
+    // The site's object a click at (x, y) reaches first: the front-most
+    // shown click object there, in drawing order.
+    ClickObject* FrontMostAt(float x, float y) const {
+        std::vector<ClickObject*> objects;
+        CollectNodes(m_pLevel, objects);
+        ClickObject* front = nullptr;
+        for (ClickObject* object : objects)
+            if (Shown(object) && object->ZQ2::Sprite::IsInside(x, y))
+                front = object;
+        return front;
+    }
+    static bool Shown(ZQ2::GameNode* node) {
+        for (; node; node = node->GetParent())
+            if (!node->IsVisible())
+                return false;
+        return true;
+    }
+
+    bool GivesOrder(ClickObject* object) const {
+        const int state = m_pLevel->GetGameState();
+        if (!object || state < SceneGame::STATE_RUNNING || state > SceneGame::STATE_HOLES_FINISHED ||
+            m_pLevel->IsGamePaused() || ZQ2::DynamicCast<Tutorial>(object))
+            return false;
+        if ((object->IsReqBalloon() || object->IsMeter()) && object->GetParentHole())
+            object = object->GetParentHole();
+        if (Tutorial* lesson = m_pLevel->GetTutorial(); lesson && lesson->IsActive() && !lesson->WouldAllowClick(object))
+            return false;
+        if (ZQ2::DynamicCast<DelvorHole>(object))
+            return true;
+        if (auto* item = ZQ2::DynamicCast<DelvorItem>(object))
+            return !item->IsBin() || !DovidiHasNothingToThrow();
+        if (auto* villain = ZQ2::DynamicCast<Vuvivedod>(object))
+            return villain->CanBonkNow();
+        if (auto* vuru = ZQ2::DynamicCast<Vuru>(object)) {
+            DelvorHole* hole = ZQ2::DynamicCast<DelvorHole>(vuru->GetCurrentHole());
+            return hole && hole->GetHoleState() > DelvorHole::HOLE_SURVEY;
+        }
+        // A waiting worker is picked up by the press and put back by the
+        // release: only one at a hole takes a click.
+        if (auto* worker = ZQ2::DynamicCast<DelvorWorker>(object))
+            return worker->GetHole() != nullptr;
+        return false;
+    }
+    bool DovidiHasNothingToThrow() const {
+        Dovidi* dovidi = m_pLevel->GetDovidi();
+        return dovidi->IsInHomePosition() && dovidi->GetNumItems() == 0 &&
+               dovidi->GetBossActivity() == DelvorBoss::ACTIVITY_NONE;
+    }
+
+    AppHarness& m_Game;
+    SceneGame* m_pLevel;
+    Snapshot m_Before;
+    size_t m_iSounds = 0;
+    bool m_bOrder = false;
+    bool m_bPending = false;
+};
+
+}  // namespace gametest
