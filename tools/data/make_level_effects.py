@@ -235,17 +235,27 @@ def pulse(k, phase, period):
 
 # ---- time-up whistle, steam and speech cloud
 
-# The whistle, its steam and the cloud stand at fixed places at the top left
-# of the scene; each is drawn low enough in its frame to leave the funds
-# board above them clear.
+# The whistle and its steam stand at fixed places at the top left of the
+# scene; each is drawn low enough in its frame to leave the funds board
+# above them clear.
 WHISTLE_FRAME = (88, 108)    # each frame; the sprite stands at (4, 30)
 WHISTLE_BOX = (88, 64)       # the whistle drawn level, with room to turn it
 WHISTLE_TOP = 34             # where the whistle's box sits in its frame at rest
 WHISTLE_MOUTH = (39, 21)     # the opening on top, in the whistle's box
-STEAM_AT = (24, 0)           # the steam's and the cloud's positions in the scene
+STEAM_AT = (24, 0)           # the steam's position in the scene
+STEAM_END = (84, 94)         # where its puffs fade, in its frame: up and to the right of the whistle
+# The cloud's picture stands at (36, 0) as well, but it stays up as long as
+# the day waits for the tools Vuru asks for, so the cloud is drawn where no
+# site ever shows anything the player needs: in the sky between the day's
+# board and the menu button, above the balloons of the right-hand holes.
+# Beside the whistle it would hide the balloons of the top left hole, hers
+# among them, and a corner of the next hole's.
 BUBBLE_AT = (36, 0)
-BUBBLE_SIZE = (360, 140)
-CLOUD = (206, 102, 140, 30)  # the cloud body in the bubble picture: centre x, centre y, half width, half height
+CLOUD_IN_SCENE = (605, 35, 83, 27)  # the cloud's body: centre x, centre y, half width, half height
+CLOUD_MARGIN = 10                   # room in the picture for the cloud's swelling bumps and its shadow
+CLOUD_FRAMES = 4
+CLOUD = (CLOUD_IN_SCENE[0] - BUBBLE_AT[0], CLOUD_IN_SCENE[1] - BUBBLE_AT[1]) + CLOUD_IN_SCENE[2:]
+BUBBLE_SIZE = (CLOUD[0] + CLOUD[2] + CLOUD_MARGIN, CLOUD[1] + CLOUD[3] + CLOUD_MARGIN)
 
 
 def whistle_level():
@@ -306,10 +316,10 @@ def puff(c, x, y, r):
 
 def steam_frames(count=6):
     """Puffs of steam leaving the whistle and drifting up to the right, where
-    the speech cloud will form."""
+    they fade as the cloud forms."""
     mx, my = mouth_in_scene()
     start = (mx - STEAM_AT[0], my - STEAM_AT[1] - 4)
-    end = (CLOUD[0] - CLOUD[2] + BUBBLE_AT[0] - STEAM_AT[0] + 6, CLOUD[1] - 8)
+    end = STEAM_END
     size = (end[0] + 30, 120)
     frames = []
     for k in range(count):
@@ -331,39 +341,38 @@ def steam_frames(count=6):
 
 
 def cloud_mask(c, wobble):
-    """The speech cloud: a rounded body with bumps round its edge, and two
-    small puffs leading down to the whistle. wobble (0 to 1) swells the
-    bumps in turn."""
+    """The cloud: a rounded body with bumps round its edge. wobble (0 to 1)
+    swells the bumps in turn."""
     cx, cy, hw, hh = CLOUD
-    shapes = [c.rect((cx - hw + 12, cy - hh + 8, cx + hw - 12, cy + hh - 6), 20)]
-    tops = 6
+    shapes = [c.rect((cx - hw + 10, cy - hh + 7, cx + hw - 10, cy + hh - 5), 16)]
+    tops = 5
     for i in range(tops):
-        x = cx - hw + 34 + i * (2 * hw - 68) / (tops - 1)
-        swell = 1.8 * math.sin(2 * math.pi * (wobble + i / 3.0))
-        r = 14 + (i % 2) * 2 + swell
-        shapes.append(puff(c, x, cy - hh + 15, r))
-    for i in range(5):
-        x = cx - hw + 44 + i * (2 * hw - 88) / 4
-        swell = 1.5 * math.sin(2 * math.pi * (wobble + i / 2.5 + 0.5))
-        shapes.append(puff(c, x, cy + hh - 13, 12 + swell))
+        x = cx - hw + 32 + i * (2 * hw - 64) / (tops - 1)
+        swell = 1.2 * math.sin(2 * math.pi * (wobble + i / 3.0))
+        r = 13 + (i % 2) * 2 + swell
+        shapes.append(puff(c, x, cy - hh + 14, r))
+    for i in range(4):
+        x = cx - hw + 40 + i * (2 * hw - 80) / 3
+        swell = 1.2 * math.sin(2 * math.pi * (wobble + i / 2.5 + 0.5))
+        shapes.append(puff(c, x, cy + hh - 12, 11 + swell))
     for side in (-1, 1):
-        swell = 1.5 * math.sin(2 * math.pi * (wobble + (0.25 if side < 0 else 0.75)))
-        shapes.append(puff(c, cx + side * (hw - 24), cy + 2, 24 + swell))
-    bob = 1.2 * math.sin(2 * math.pi * wobble)
-    mx, my = mouth_in_scene()
-    tail = [(mx - BUBBLE_AT[0] + 18, my - BUBBLE_AT[1] + 5 + bob, 4),
-            (mx - BUBBLE_AT[0] + 35, my - BUBBLE_AT[1] + 10 - bob, 6.5)]
-    for x, y, r in tail:
-        shapes.append(puff(c, x, y, r))
+        swell = 1.2 * math.sin(2 * math.pi * (wobble + (0.25 if side < 0 else 0.75)))
+        shapes.append(puff(c, cx + side * (hw - 22), cy + 1, 22 + swell))
     return union(*shapes)
 
 
-def bubble_frames(count=4):
+def cloud_paper(wobble):
+    """Where the cloud is paper all through, at its final size."""
+    shape = cloud_mask(Canvas(*BUBBLE_SIZE), wobble).resize(BUBBLE_SIZE, Image.BOX)
+    return shape.point(lambda v: 255 if v == 255 else 0)
+
+
+def bubble_frames():
     frames = []
-    for k in range(count):
+    for k in range(CLOUD_FRAMES):
         c = Canvas(*BUBBLE_SIZE)
-        shape = cloud_mask(c, k / float(count))
-        shade = ImageChops.offset(shape, 3 * S, 4 * S).filter(ImageFilter.GaussianBlur(3 * S))
+        shape = cloud_mask(c, k / float(CLOUD_FRAMES))
+        shade = ImageChops.offset(shape, 2 * S, 3 * S).filter(ImageFilter.GaussianBlur(2 * S))
         c.glaze(shade, UMBER_DEEP, 70)
         c.part(shape, ("v", [(0.0, WHITE), (1.0, PARCHMENT)]), outline=UMBER, width=2)
         frames.append(c.result())
@@ -371,16 +380,23 @@ def bubble_frames(count=4):
 
 
 def cloud_text(first, second):
-    """The time-up words, placed inside the cloud's body."""
+    """The time-up words, placed inside the cloud's body; the run stops
+    when either line's box reaches past the paper of any of its frames."""
     cx, cy, _, _ = CLOUD
     out = blank(*BUBBLE_SIZE)
     paper = [WHITE, PARCHMENT]
     require_contrast(first, [CLAY_DARK], paper)
     require_contrast(second, [UMBER_DEEP], paper)
-    head = text_picture(first, font("DejaVuSans-Bold.ttf", 21), CLAY_DARK, outline=None)
-    body = text_picture(second, font("DejaVuSans-Bold.ttf", 17), UMBER_DEEP, outline=None)
-    place_centred(out, head, cx, cy - 11)
-    place_centred(out, body, cx, cy + 13)
+    lines = [(first, font("DejaVuSans-Bold.ttf", 18), CLAY_DARK, cy - 10),
+             (second, font("DejaVuSansCondensed-Bold.ttf", 15), UMBER_DEEP, cy + 11)]
+    papers = [cloud_paper(k / float(CLOUD_FRAMES)) for k in range(CLOUD_FRAMES)]
+    for text, typeface, ink, y in lines:
+        line = blank(*BUBBLE_SIZE)
+        place_centred(line, text_picture(text, typeface, ink, outline=None), cx, y)
+        box = line.getchannel("A").getbbox()
+        if any(min(sheet.crop(box).getdata()) < 255 for sheet in papers):
+            sys.exit("\"%s\" reaches past the time-up cloud's paper" % text)
+        out.alpha_composite(line)
     return out
 
 

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -1409,6 +1410,33 @@ struct Part {
     int hole;  // the hole it belongs to, 0 for none
 };
 
+// A balloon a hole can show: the stem of the keys of its offset from the
+// hole, its picture, and the layouts of the icons inside it (one icon, or
+// two side by side).
+struct BalloonPlace {
+    const char* place;
+    const char* picture;
+    std::vector<const char*> layouts;
+};
+const BalloonPlace kBalloons[] = {
+    {"DIGGER_REQBALLOON_LEFT_ONEP", "REQ_SPEECH_LEFT_1P", {"_ONEP"}},
+    {"DIGGER_REQBALLOON_RIGHT_ONEP", "REQ_SPEECH_RIGHT_1P", {"_ONEP"}},
+    {"DIGGER_REQBALLOON_TWOP", "REQ_SPEECH_2P", {"_TWOP_LEFT", "_TWOP_RIGHT"}},
+    {"HOLE_REQBALLOON", "REQ_SPEECH_HOLE", {"_ONEP"}},
+    {"VURU_REQBALLOON_LARGE", "REQ_SPEECH_VURU_2ITEM", {"_TWOP_LEFT", "_TWOP_RIGHT"}}};
+
+// What a balloon asks for: the word of its icon's place keys, and its icon.
+const std::pair<const char*, const char*> kRequestIcons[] = {
+    {"SHOVEL", "REQ_SHOVEL"}, {"PICK", "REQ_PICK"},         {"SIFTER", "REQ_SIFTER"},
+    {"BRUSH", "REQ_BRUSH"},   {"BOTTLE", "REQ_BOTTLE"},     {"MEDICINE", "REQ_MEDICINE"},
+    {"APPLE", "REQ_APPLE"},   {"SANDWICH", "REQ_SANDWICH"}, {"WATER", "REQ_CANTEEN"}};
+
+float Constant(const std::string& key) { return static_cast<float>(BasicProperties::GetInteger(key)); }
+
+// Where the level shows the time-up cloud; its words lie at its own corner.
+constexpr float kCloudX = 36.0f;
+constexpr float kCloudY = 0.0f;
+
 }  // namespace
 
 // Every country's days are there, named by country and day, no more; each
@@ -1680,11 +1708,6 @@ TEST_F(GameData, EveryDaysSiteLeavesWhatThePlayerNeedsClear) {
         const auto [w, h] = size(image, section);
         return Box(x, y, x + w, y + h);
     };
-    // The balloons a hole can show, by their place and picture.
-    const std::vector<std::pair<std::string, std::string>> balloons = {
-        {"DIGGER_REQBALLOON_LEFT_ONEP", "REQ_SPEECH_LEFT_1P"}, {"DIGGER_REQBALLOON_RIGHT_ONEP", "REQ_SPEECH_RIGHT_1P"},
-        {"DIGGER_REQBALLOON_TWOP", "REQ_SPEECH_2P"},           {"HOLE_REQBALLOON", "REQ_SPEECH_HOLE"},
-        {"VURU_REQBALLOON_LARGE", "REQ_SPEECH_VURU_2ITEM"}};
     const auto [workerW, workerH] = size("DIGGER_MALE1_WAIT", "delvor");
     ASSERT_GT(workerH, 0.0f);
     for (PropertyNode* level : LevelScenes()) {
@@ -1729,11 +1752,13 @@ TEST_F(GameData, EveryDaysSiteLeavesWhatThePlayerNeedsClear) {
             Box meter = box(mx, my, "METER_BACKGROUND", "delvor");
             meter = Joined(meter, Box(ax - arrowW, ay - arrowH, ax + arrowW, ay + arrowH + constant("METER_DIRT_HEIGHT")));
             parts.push_back({hole->GetPropString("name") + " meter", meter, number});
-            for (const auto& [place, image] : balloons)
-                parts.push_back({hole->GetPropString("name") + " " + image,
-                                 box(gx + constant((place + "_X").c_str()), gy + constant((place + "_Y").c_str()), image,
-                                     "delvor"),
+            for (const BalloonPlace& b : kBalloons) {
+                const std::string place = b.place;
+                parts.push_back({hole->GetPropString("name") + " " + b.picture,
+                                 box(gx + constant((place + "_X").c_str()), gy + constant((place + "_Y").c_str()),
+                                     b.picture, "delvor"),
                                  number});
+            }
         }
         auto component = [&](const char* what) {
             PropertyNode* node = FindComponent(level, what);
@@ -1850,7 +1875,7 @@ TEST_F(GameData, TheTimeUpWhistleAndCloudKeepClearOfTheStatusBoards) {
     };
     const Shown shown[] = {{"WHISTLE_ANIM", 4.0f, 30.0f},
                            {"WHISTLE_STEAM_ANIM", 24.0f, 0.0f},
-                           {"WHISTLE_STEAM_TEXT_BUBBLE", 36.0f, 0.0f}};
+                           {"WHISTLE_STEAM_TEXT_BUBBLE", kCloudX, kCloudY}};
     for (PropertyNode* level : LevelScenes()) {
         for (const Shown& s : shown) {
             const Box drawn = Moved(DrawnBox(s.picture, "delvor"), s.x, s.y);
@@ -1864,5 +1889,47 @@ TEST_F(GameData, TheTimeUpWhistleAndCloudKeepClearOfTheStatusBoards) {
                     << label << " " << Show(board);
             }
         }
+    }
+}
+
+// After the whistle the cloud stays up while the day waits for the tools
+// Vuru asks for: on every day's site the cloud and its words keep a few
+// pixels clear of every balloon of every hole in use, icons and all, in
+// each place a request puts it.
+TEST_F(GameData, TheTimeUpCloudKeepsClearOfEveryRequestBalloon) {
+    std::vector<std::pair<std::string, Box>> cloud;
+    for (const char* picture : {"WHISTLE_STEAM_TEXT_BUBBLE", "END_GAME_TEXT", "END_GAME_TEXT_NOTASKS"}) {
+        const Box drawn = Moved(DrawnBox(picture, "delvor"), kCloudX, kCloudY);
+        ASSERT_FALSE(drawn.IsEmpty()) << picture;
+        cloud.emplace_back(picture, drawn);
+    }
+    // Each balloon with every icon it can hold, from the balloon's corner.
+    std::vector<Box> balloons;
+    for (const BalloonPlace& b : kBalloons) {
+        Box drawn = DrawnBox(b.picture, "delvor");
+        ASSERT_FALSE(drawn.IsEmpty()) << b.picture;
+        for (const char* layout : b.layouts) {
+            for (const auto& [word, icon] : kRequestIcons) {
+                const std::string stem = std::string("DIGGER_REQBALLOON_REQ_") + word + layout;
+                drawn = Joined(drawn, Moved(DrawnBox(icon, "delvor"), Constant(stem + "_X"), Constant(stem + "_Y")));
+            }
+        }
+        balloons.push_back(drawn);
+    }
+    for (PropertyNode* level : LevelScenes()) {
+        std::ostringstream clashes;
+        for (PropertyNode* hole : UsableHoles(level)) {
+            for (size_t i = 0; i < balloons.size(); ++i) {
+                const std::string place = kBalloons[i].place;
+                const Box balloon = Moved(balloons[i], At(hole, "x") + Constant(place + "_X"),
+                                          At(hole, "y") + Constant(place + "_Y"));
+                for (const auto& [picture, drawn] : cloud) {
+                    if (Overlap(drawn, Grown(balloon, kClearGap, kClearGap)))
+                        clashes << "\n  " << picture << " " << Show(drawn) << " meets " << hole->GetPropString("name")
+                                << "'s " << kBalloons[i].picture << " " << Show(balloon);
+                }
+            }
+        }
+        EXPECT_EQ(clashes.str(), "") << level->GetName();
     }
 }
