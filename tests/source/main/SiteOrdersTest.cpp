@@ -622,3 +622,55 @@ TEST_F(SiteOrders, AHoleTakenFromDovidisListIsNotBookedTwice) {
               sounds.end());
     ExpectTheDayEnds();
 }
+
+// Siam, day 4: both diggers at a hole hypnotised; medicine and the hole
+// clicked, then again as soon as the medicine is back on its table. One
+// medicine is booked at a time: the second order is refused aloud while the
+// first is on her list or in her hands, and given again once she has
+// delivered, it wakes the other digger.
+TEST_F(SiteOrders, ASecondMedicineForTheSameHoleIsRefusedAloudThenBrought) {
+    ASSERT_TRUE(Begin(3, 4));
+    DelvorWorker* first = Digger(0);
+    DelvorWorker* second = Digger(1);
+    ASSERT_TRUE(first && second);
+    DelvorHole* hole = nullptr;
+    for (int n = 1; !hole && n <= SceneGame::MAX_HOLES; ++n) {
+        if (DelvorHole* candidate = Hole(n)) {
+            ReadyForDigger(candidate);
+            if (candidate->CanAddWorker(first))
+                hole = candidate;
+        }
+    }
+    ASSERT_TRUE(hole) << "no hole takes a digger";
+    Drag(first, hole);
+    Drag(second, hole);
+    ASSERT_TRUE(StepUntil([&] { return StandsAt(first, hole) && StandsAt(second, hole); }, WALK_FRAMES));
+    first->Hypnotize();
+    second->Hypnotize();
+    Step(2);
+    const auto hypnotised = [](DelvorWorker* digger) {
+        return digger->GetActivity() == DelvorWorker::ACTIVITY_HYPNOTIZED;
+    };
+    ASSERT_TRUE(hypnotised(first) && hypnotised(second));
+
+    Click(Item("ITEM_MEDICINE"));
+    Click(hole);
+    Step(100);
+    // Taken from the table, the medicine comes back to it after a while.
+    ASSERT_TRUE(StepUntil([&] { return Item("ITEM_MEDICINE") != nullptr; }, ERRAND_FRAMES));
+    ASSERT_TRUE(Holds(m_pDovidi, Item("ITEM_MEDICINE")) || m_pDovidi->GetNumItemsInStack() > 0)
+        << "the first medicine was delivered before the second order";
+    const size_t before = m_pGame->Sounds().size();
+    Click(Item("ITEM_MEDICINE"));
+    const std::vector<std::string>& sounds = m_pGame->Sounds();
+    EXPECT_NE(std::find(sounds.begin() + static_cast<long>(before), sounds.end(), "delvor/SOUND_CHOOSE_FAIL"),
+              sounds.end()) << "the second medicine was not refused aloud";
+    Click(hole);
+    ASSERT_TRUE(StepUntil([&] { return !hypnotised(first) || !hypnotised(second); }, ERRAND_FRAMES));
+    ASSERT_TRUE(StepUntil([&] { return DovidiIdle(); }, ERRAND_FRAMES));
+    Click(Item("ITEM_MEDICINE"));
+    Click(hole);
+    EXPECT_TRUE(StepUntil([&] { return !hypnotised(first) && !hypnotised(second); }, ERRAND_FRAMES))
+        << "the second medicine never came";
+    ExpectTheDayEnds();
+}
