@@ -194,9 +194,6 @@ bool DVClickHandler::FindActionInQueue(ClickObject* character) {
             }
             figure->RemoveFromStack(index);
             level->DoAction(entry, figure);
-            // Known as where the figure is headed, as for a hole clicked
-            // while it stood: the hole keeps its mark and is not queued again.
-            figure->SetNextDestination(entry);
             return true;
         }
         if (entry->GetTable() != figure->GetCurrentTable()) {

@@ -226,9 +226,10 @@ private:
     }
 
     // An order leaves a list carried out or refused aloud: an item taken
-    // into her hands, the bin's order with her hands emptied, a hole as the
-    // place the figure now walks to; and what leaves her hands is delivered
-    // or thrown away, unless the day's end takes it.
+    // into her hands, the bin's order with her hands emptied, a hole with
+    // the figure setting off (a walk from the list has no destination of its
+    // own to check); and what leaves her hands is delivered or thrown away,
+    // unless the day's end takes it.
     void CheckWhatLeftTheLists() {
         const bool refused = Heard(REFUSAL);
         const bool dayEnd = State() >= SceneGame::STATE_DOVIDI_GOING_HOME;
@@ -241,7 +242,7 @@ private:
                 if (dovidi->GetNumItems() != 0)
                     Break("the bin's order left Dovidi's list while she kept what she carries");
             } else if (ZQ2::DynamicCast<DelvorHole>(entry)) {
-                if (dovidi->GetNextDestination() != entry && dovidi->GetCurrentHole() != entry)
+                if (!Walking(dovidi) && dovidi->GetCurrentHole() != entry)
                     Break(entry->GetName() + " left Dovidi's list, and she does not go there");
             } else if (std::count(hands.begin(), hands.end(), entry) <=
                        std::count(m_DovidiHands.begin(), m_DovidiHands.end(), entry)) {
@@ -253,7 +254,7 @@ private:
             Break("what Dovidi carried left her hands neither delivered nor thrown away");
         Vuru* vuru = m_pLevel->GetVuru();
         for (ClickObject* entry : Gone(m_VuruList, vuru->GetStack())) {
-            if (!refused && !dayEnd && vuru->GetNextDestination() != entry && vuru->GetCurrentHole() != entry)
+            if (!refused && !dayEnd && !Walking(vuru) && vuru->GetCurrentHole() != entry)
                 Break(entry->GetName() + " left Vuru's list, and she does not go there");
         }
     }

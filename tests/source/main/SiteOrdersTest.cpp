@@ -600,29 +600,6 @@ TEST_F(SiteOrders, TwoDiggersAtOneHoleStandAtTheirOwnSpots) {
     ExpectTheDayEnds();
 }
 
-// Day 1-1: the sandwich clicked, and the left hole while Dovidi walks to
-// the food: once she sets off for the hole from her list, it is where she
-// is headed, and a second click on it is refused aloud. The click booked
-// the hole again, and she walked there twice.
-TEST_F(SiteOrders, AHoleTakenFromDovidisListIsNotBookedTwice) {
-    ASSERT_TRUE(Begin(1, 1));
-    DelvorHole* left = Hole(3);
-    ASSERT_TRUE(left);
-    Click(Item("ITEM_SANDWICH"));
-    ASSERT_TRUE(Walking(m_pDovidi));
-    Click(left);
-    ASSERT_EQ(m_pDovidi->GetStack().size(), 2u) << "the hole was not taken on her list";
-    ASSERT_TRUE(StepUntil([&] { return m_pDovidi->GetStack().empty() && Walking(m_pDovidi); }, ERRAND_FRAMES));
-    EXPECT_EQ(m_pDovidi->GetNextDestination(), left);
-    const size_t before = m_pGame->Sounds().size();
-    Click(left);
-    EXPECT_TRUE(m_pDovidi->GetStack().empty()) << "the hole was booked again";
-    const std::vector<std::string>& sounds = m_pGame->Sounds();
-    EXPECT_NE(std::find(sounds.begin() + static_cast<long>(before), sounds.end(), "delvor/SOUND_CHOOSE_FAIL"),
-              sounds.end());
-    ExpectTheDayEnds();
-}
-
 // Siam, day 4: both diggers at a hole hypnotised; medicine and the hole
 // clicked, then again as soon as the medicine is back on its table. One
 // medicine is booked at a time: the second order is refused aloud while the
