@@ -237,9 +237,12 @@ thread_local int t_nReleaseDepth = 0;
 void AnimTree::ReleaseWithoutNesting(const std::vector<Modifier*>& chain) {
     // A modifier that its release destroys (the tree's reference is its
     // last) gives up its children first, and they go before it: each
-    // release then destroys one modifier with nothing under it. The memory
-    // goes back deepest first, as nesting gave it back.
-    std::vector<Modifier*> waiting(chain.begin(), chain.end());
+    // release then destroys one modifier with nothing under it. The walk
+    // lists the modifiers parent before children, each list of siblings
+    // first to last; released from the end of that list backwards, every
+    // list of siblings goes last first and every modifier after all it
+    // held, as nested releases let them go.
+    std::vector<Modifier*> waiting(chain.rbegin(), chain.rend());
     std::vector<Modifier*> order;
     while (!waiting.empty()) {
         Modifier* m = waiting.back();
@@ -247,7 +250,7 @@ void AnimTree::ReleaseWithoutNesting(const std::vector<Modifier*>& chain) {
         order.push_back(m);
         if (m->GetRefCount() != 1)
             continue;
-        // Taken last first, as nested releases take siblings.
+        // Stacked so that the first child is walked first.
         const auto first = static_cast<std::ptrdiff_t>(waiting.size());
         for (Modifier* child = m->m_pFirstChild; child;) {
             Modifier* next = child->m_pNextSibling;

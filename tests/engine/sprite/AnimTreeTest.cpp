@@ -541,6 +541,48 @@ TEST_F(AnimTreeTest, LongChainsLeaveWithoutNestingPerStep) {
     }
 }
 
+// Notes its name once its modifier is wholly gone, with everything it held:
+// the order in which the memory goes back. The note is the first base, so
+// it is destroyed after the modifier's own destructor has let go of the
+// modifier's children.
+class GoneNote {
+public:
+    GoneNote(std::string name, Log* log) : m_strName(std::move(name)), m_pLog(log) {}
+    ~GoneNote() { m_pLog->push_back(m_strName); }
+    GoneNote(const GoneNote&) = delete;
+    GoneNote& operator=(const GoneNote&) = delete;
+
+private:
+    std::string m_strName;
+    Log* m_pLog;
+};
+
+class NotedModifier : private GoneNote, public RecordingModifier {
+public:
+    NotedModifier(const std::string& name, Log* log) : GoneNote(name, log), RecordingModifier(name, -1) {}
+};
+
+// However deep they hang, siblings go last first and each modifier after
+// all it held, as nested releases let them go; past a depth of 64 the
+// releases stop nesting, and the order stays the same on either side.
+TEST_F(AnimTreeTest, ReleasesKeepTheirOrderAtEveryDepth) {
+    for (const int depth : {1, 63, 64, 65, 200}) {
+        SCOPED_TRACE("siblings under a chain of " + std::to_string(depth));
+        m_Tree = SmartPtr<AnimTree>(new AnimTree());
+        Modifier* step = m_Tree->LinkNode(Make("step", -1));
+        for (int i = 1; i < depth; ++i)
+            step = AnimTree::LinkNodeUnder(step, Make("step", -1));
+        AnimTree::LinkNodeUnder(step, new NotedModifier("a", &m_Log));
+        Modifier* b = AnimTree::LinkNodeUnder(step, new NotedModifier("b", &m_Log));
+        AnimTree::LinkNodeUnder(b, new NotedModifier("b1", &m_Log));
+        AnimTree::LinkNodeUnder(b, new NotedModifier("b2", &m_Log));
+        AnimTree::LinkNodeUnder(step, new NotedModifier("c", &m_Log));
+        m_Log.clear();
+        m_Tree = nullptr;
+        EXPECT_EQ(m_Log, (Log{"c", "b2", "b1", "b", "a"}));
+    }
+}
+
 TEST_F(AnimTreeTest, DestroyingTheTreeReleasesEverything) {
     bool gone[2] = {};
     auto* tree = new AnimTree();
