@@ -1,10 +1,12 @@
 #include "platform/GlWindow.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <dlfcn.h>
 #include <link.h>
 
 #include <cstdio>
+#include <cstring>
 #include <set>
 
 namespace platform {
@@ -44,6 +46,32 @@ SDL_SystemCursor SystemCursorOf(GlWindow::Cursor cursor) {
         case GlWindow::Cursor::NotAllowed: return SDL_SYSTEM_CURSOR_NO;
         default: return SDL_SYSTEM_CURSOR_ARROW;
     }
+}
+
+// The window's size as the X server has it. SDL's own figure is the size it
+// asked for: in full screen the desktop's, which only a window manager
+// grants; without one the window keeps its size. False off X.
+bool GetX11WindowSize(SDL_Window* window, int& width, int& height) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0)
+        return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    ::Window root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int xWidth = 0;
+    unsigned int xHeight = 0;
+    unsigned int border = 0;
+    unsigned int depth = 0;
+    if (!XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &xWidth, &xHeight, &border,
+                      &depth))
+        return false;
+    width = static_cast<int>(xWidth);
+    height = static_cast<int>(xHeight);
+    return true;
 }
 
 }  // namespace
@@ -155,12 +183,13 @@ void GlWindow::GetBounds(int& x, int& y, int& width, int& height) const {
     if (!IsAlive())
         return;
     SDL_GetWindowPosition(m_pWindow, &x, &y);
-    SDL_GetWindowSize(m_pWindow, &width, &height);
+    if (!GetX11WindowSize(m_pWindow, width, height))
+        SDL_GetWindowSize(m_pWindow, &width, &height);
 }
 
 void GlWindow::GetDrawableSize(int& width, int& height) const {
     width = height = 0;
-    if (IsAlive())
+    if (IsAlive() && !GetX11WindowSize(m_pWindow, width, height))
         SDL_GL_GetDrawableSize(m_pWindow, &width, &height);
 }
 

@@ -38,11 +38,14 @@ public:
     void Show();
     void Hide();
     void SetTitle(const std::string& title);
-    // The drawing area's position and size in desktop coordinates.
+    // The drawing area's position and size in desktop coordinates. The size
+    // read back is the one the window really has, which need not be the one
+    // asked for; the position is SDL's.
     void SetBounds(int x, int y, int width, int height);
     void GetBounds(int& x, int& y, int& width, int& height) const;
-    // Size of the GL drawable in pixels; may differ from the window size in
-    // full screen.
+    // Size of the GL drawable in pixels as the window really has it: read
+    // each time, since a full-screen request may or may not be granted, and
+    // granted later; may differ from the window size on a scaled display.
     void GetDrawableSize(int& width, int& height) const;
     // Full screen at the desktop's own resolution: no mode switch.
     bool SetFullscreen(bool on);

@@ -31,10 +31,10 @@ def missing(*tools):
     return None
 
 
-def start_server():
+def start_server(screen=SCREEN):
     """Xvfb on a free display, once it takes connections: (process, display)."""
     read_end, write_end = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp"],
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp"],
                               pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     with os.fdopen(read_end) as numbers:
@@ -148,12 +148,23 @@ class Game:
 
     def window_size(self):
         """The X window's width and height as the X server has them."""
+        return self.window_place()[2:]
+
+    def window_place(self):
+        """The X window's left, top, width and height on the screen, as the
+        X server has them."""
         if self.window is None:
             self.find_window()
+        place = {}
         for line in self.xdotool("getwindowgeometry", self.window).splitlines():
-            if "Geometry:" in line:
-                return [int(v) for v in line.split()[-1].split("x")]
-        raise Failure("no geometry for the game's window")
+            words = line.split()
+            if words[:1] == ["Position:"]:
+                place["at"] = [int(v) for v in words[1].split(",")]
+            elif words[:1] == ["Geometry:"]:
+                place["size"] = [int(v) for v in words[1].split("x")]
+        if len(place) != 2:
+            raise Failure("no geometry for the game's window")
+        return place["at"] + place["size"]
 
     def move(self, x, y):
         if self.window is None:
