@@ -426,6 +426,15 @@ bool Tutorial::IsAwaitedOnItsWay() const {
     }
 }
 
+bool Tutorial::IsStalled() const {
+    return m_bActive && !IsContext() && m_iPhase == PHASE_HIDDEN && !IsAwaitedOnItsWay();
+}
+
+void Tutorial::ShowAgainIfStalled() {
+    if (IsStalled())
+        ShowTutorial(m_iCurTutorial);
+}
+
 bool Tutorial::WouldAllowClick(ClickObject* object) const {
     if (!m_bActive || m_iPhase != PHASE_SHOWN || !object)
         return false;

@@ -871,6 +871,45 @@ TEST_F(TutorialPlay, AFigureAtAHoleIsTakenForItsHoleAndOnlyWhenTheSiteDoesWhatTh
     FAIL() << "in no day tried did the find come up with its digger still at it";
 }
 
+// The lessons wait with no note up only while what they wait for is on its
+// way. Each wait cut short (the walk called off that Vuru or Dovidi was
+// sent on) brings the note that asked for it back within a few frames.
+TEST_F(TutorialPlay, ALessonWhoseAwaitedWalkIsCalledOffShowsItsNoteAgain) {
+    struct Wait {
+        int iNote;
+        const char* pWhat;
+        bool bVuru;
+    };
+    const Wait waits[] = {
+        {4, "Vuru on her way to survey HOLE4", true},
+        {7, "Dovidi on her way with the apple", false},
+        {9, "Vuru on her way to the find", true},
+        {11, "Dovidi on her way with the tools", false},
+    };
+    for (const Wait& wait : waits) {
+        SCOPED_TRACE(wait.pWhat);
+        ASSERT_FALSE(savefolder::Fresh().empty());
+        AppHarness game(1234);
+        SceneGame* level = StartLessons(game);
+        ASSERT_NE(level, nullptr);
+        Site site(game, level);
+        ASSERT_TRUE(site.PlayTo(wait.iNote)) << site.Stalls();
+        const int asked = site.Step();
+        site.Answer();
+        ASSERT_EQ(site.Step(), asked + 1);
+        DelvorCharacter* walker = wait.bVuru ? static_cast<DelvorCharacter*>(level->GetVuru()) : level->GetDovidi();
+        ASSERT_GE(game.StepUntil([&] { return level->GetTutorialVisibleState() == -1; }, 600), 0);
+        ASSERT_EQ(walker->GetState(), DelvorCharacter::STATE_WALKING);
+        EXPECT_TRUE(level->IsTutorialAwaitedOnItsWay());
+        EXPECT_EQ(site.Stalls(), "");
+
+        walker->ClearCurrentRoutine();
+        EXPECT_FALSE(level->IsTutorialAwaitedOnItsWay());
+        EXPECT_TRUE(site.AwaitLesson(wait.iNote, 60)) << "no note came back";
+        EXPECT_EQ(site.Step(), asked);
+    }
+}
+
 // A digger let go where no drop is taken (a hole the lesson does not ask
 // for, the note, his own place, bare ground) goes back to his place with his
 // shovel and the lesson waits on; a menu opened during a drag lets go of him.
