@@ -21,13 +21,21 @@ constexpr int kHoleNeedsHelp = 100;
 
 bool IsHoleByName(const ClickObject* object) { return object && object->GetRTTI().GetName() == "DelvorHole"; }
 
-// The hole a worker stands at, or null.
-ClickObject* WorkersHole(ClickObject* object) {
-    auto* worker = ZQ2::DynamicCast<DelvorWorker>(object);
-    return worker ? worker->GetCurrentHole() : nullptr;
-}
-
 }  // namespace
+
+ClickObject* DVClickHandler::OrderedHole(ClickObject* object) {
+    if (!object)
+        return nullptr;
+    if (ZQ2::DynamicCast<DelvorHole>(object))
+        return object;
+    if (object->IsReqBalloon() || object->IsMeter())
+        return object->GetParentHole();
+    // A worker belongs to the hole he works at, Vuru to the one she stands at;
+    // Dovidi only passes through.
+    if (ZQ2::DynamicCast<DelvorWorker>(object) || ZQ2::DynamicCast<Vuru>(object))
+        return static_cast<DelvorCharacter*>(object)->GetCurrentHole();
+    return nullptr;
+}
 
 DVClickHandler::~DVClickHandler() { ClearMarks(); }
 
@@ -48,19 +56,14 @@ bool DVClickHandler::ProcessClick(ClickObject* object) {
     if (state < SceneGame::STATE_RUNNING || state > SceneGame::STATE_HOLES_FINISHED ||
         !level->AdvanceStateIfTutorialAllowsClick(object))
         return false;
+    ClickObject* hole = OrderedHole(object);
     if (level->GetWorkerToDrag()) {
-        if (ZQ2::DynamicCast<DelvorHole>(object))
-            return level->DropWorkerOnHole(object);
-        if (object->IsReqBalloon() || object->IsMeter())
-            return level->DropWorkerOnHole(object->GetParentHole());
-        if (ClickObject* hole = WorkersHole(object))
+        if (hole)
             return level->DropWorkerOnHole(hole);
         level->SetWorkerToDrag(nullptr);
         return true;
     }
-    ClickObject* target = object;
-    if ((object->IsReqBalloon() || object->IsMeter()) && object->GetParentHole())
-        target = object->GetParentHole();
+    ClickObject* target = hole ? hole : object;
     DetermineOperator(target);
     if (!m_pOperator)
         return false;
@@ -70,24 +73,19 @@ bool DVClickHandler::ProcessClick(ClickObject* object) {
         target->DumpObjects();
         return true;
     }
-    if (ZQ2::DynamicCast<Vuru>(target)) {
-        ClickObject* hole = static_cast<DelvorCharacter*>(target)->GetCurrentHole();
-        if (hole && hole->GetState() > kHoleNeedsHelp) {
-            // Vuru waiting at her hole asks for Dovidi, whoever was chosen before.
-            SetOperator(level->GetDovidi());
-            ProcessNextAction(hole, nullptr);
-            return true;
-        }
+    if (ZQ2::DynamicCast<Vuru>(object) && hole && hole->GetState() > kHoleNeedsHelp) {
+        // Vuru waiting at her hole asks for Dovidi, whoever was chosen before.
+        SetOperator(level->GetDovidi());
+        ProcessNextAction(hole, nullptr);
+        return true;
     }
     if (ZQ2::DynamicCast<DelvorBoss>(target))
         return false;
     if (target->GetRTTI().GetName() == "DelvorDigger" && target == m_pOperator)
         return false;
-    if (ZQ2::DynamicCast<DelvorWorker>(target)) {
-        if (ClickObject* hole = WorkersHole(target))
-            ProcessNextAction(hole, nullptr);
+    // A worker away from the holes is chosen, or not, and sent nowhere.
+    if (ZQ2::DynamicCast<DelvorWorker>(target))
         return true;
-    }
     ProcessNextAction(target, nullptr);
     return true;
 }

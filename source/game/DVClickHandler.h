@@ -25,6 +25,10 @@ public:
 
     // True when the click was taken.
     bool ProcessClick(ClickObject* object);
+    // The hole a click on object is an order for, or null: the hole itself,
+    // the hole of its balloon or meter, the hole a worker works at or Vuru
+    // stands at. The lessons read a click by this same rule.
+    static ClickObject* OrderedHole(ClickObject* object);
     void DetermineOperator(ClickObject* target);
     int ProcessNextAction(ClickObject* target, ClickObject* second);
     bool FindActionInQueue(ClickObject* character);

@@ -314,6 +314,12 @@ void SceneGame::Tick(int deltaMs) {
         case STATE_WINDING_DOWN: CheckForStageDone(); break;
         // Should her walk home ever be cut short, she sets out again.
         case STATE_DOVIDI_GOING_HOME: SendDovidiHomeAtGameEnd(); break;
+        // The lessons let no click through without a note: one that waits
+        // for nothing on its way asks again.
+        case STATE_RUNNING:
+            if (m_spTutorial)
+                m_spTutorial->ShowAgainIfStalled();
+            break;
         default: break;
     }
     if (!m_bMenuRequest && !m_bMenuButtonRequest)

@@ -13,7 +13,9 @@
 #include "engine/sprite/GameTree.h"
 #include "engine/sprite/Label.h"
 #include "engine/sprite/ResourceLookup.h"
+#include "source/game/DVClickHandler.h"
 #include "source/game/DelvorHole.h"
+#include "source/game/DelvorMeter.h"
 #include "source/game/DelvorWorker.h"
 #include "source/game/Dovidi.h"
 #include "source/game/Vuru.h"
@@ -66,6 +68,43 @@ ZQ2::Font* FindFont() {
 DelvorHole* AsHole(ClickObject* object) { return ZQ2::DynamicCast<DelvorHole>(object); }
 
 bool HoleShowsArtifact(const DelvorHole* hole) { return hole && hole->IsCurrentHoleLayerAnArtifact(); }
+
+// A figure whose walk was cut short stands in its walking state with no walk left.
+bool IsOnAWalk(const DelvorCharacter* figure) {
+    return figure && figure->GetState() == DelvorCharacter::STATE_WALKING && figure->GetWalkModifier();
+}
+
+bool IsVuruUnderWay(const SceneGame* level) {
+    const Vuru* vuru = level->GetVuru();
+    return vuru && (IsOnAWalk(vuru) || vuru->IsAtWork());
+}
+
+bool IsDovidiUnderWay(const SceneGame* level) {
+    const Dovidi* dovidi = level->GetDovidi();
+    return dovidi && (IsOnAWalk(dovidi) || dovidi->IsWaitingForItemGeneration());
+}
+
+bool IsEatingAtHole(const DelvorWorker* worker) {
+    const int activity = worker->GetActivity();
+    return activity == DelvorWorker::ACTIVITY_EATING || activity == DelvorWorker::ACTIVITY_DRINKING;
+}
+
+// A worker at work where the lessons do not hold the hole back short of its find.
+bool IsDiggingTowardFind(const DelvorWorker* worker) {
+    const int activity = worker->GetActivity();
+    if (activity != DelvorWorker::ACTIVITY_DIGGING && activity != DelvorWorker::ACTIVITY_PICKING)
+        return false;
+    DelvorMeter* meter = worker->GetHole()->GetMeter();
+    return !meter || !meter->TutorialDoPhantomDig();
+}
+
+bool IsAWorkerAtHole(const SceneGame* level, bool (*doing)(const DelvorWorker*)) {
+    for (const auto& worker : level->GetWorkers()) {
+        if (worker && worker->GetHole() && worker->GetState() != DelvorCharacter::STATE_WALKING && doing(worker.Get()))
+            return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -305,18 +344,10 @@ bool Tutorial::ProcessClick() {
     return m_bActive;
 }
 
+// The router's own reading: a click the lesson takes is the order the site carries out.
 ClickObject* Tutorial::ClickTarget(ClickObject* object) {
-    if (!object)
-        return nullptr;
-    if (object->IsReqBalloon() || object->IsMeter())
-        return object->GetParentHole() ? object->GetParentHole() : object;
-    if (auto* character = ZQ2::DynamicCast<DelvorCharacter>(object)) {
-        const bool vuru = ZQ2::DynamicCast<Vuru>(object) != nullptr;
-        const bool digger = ZQ2::DynamicCast<DelvorWorker>(object) != nullptr;
-        if ((vuru || digger) && character->GetCurrentHole())
-            return character->GetCurrentHole();
-    }
-    return object;
+    ClickObject* hole = DVClickHandler::OrderedHole(object);
+    return hole ? hole : object;
 }
 
 // The steps that end with the click they ask for; from 17 on a click
@@ -334,7 +365,9 @@ bool Tutorial::StepAllows(int step, ClickObject* target) const {
         case 1: case 2: case 3: case 9: case 14: case 15: return target == nullptr;
         case 17: return true;
         case 4: return hole && dragged && hole->CanAddWorker(dragged);
-        case 5: return hole && !dragged && hole->GetHoleState() == DelvorHole::HOLE_SURVEY;
+        // Steps 5 and 10 send Vuru, who goes only where the hole calls her:
+        // not while workers still stand at it, nor where she is or is going.
+        case 5: return hole && !dragged && hole->GetHoleState() == DelvorHole::HOLE_SURVEY && hole->ShouldVuruRespond();
         case 6: return hole && dragged && hole->GetNumWorkers() == 0 && hole->CanAddWorker(dragged);
         case 7: {
             Dovidi* dovidi = level ? level->GetDovidi() : nullptr;
@@ -351,7 +384,7 @@ bool Tutorial::StepAllows(int step, ClickObject* target) const {
             }
             return false;
         }
-        case 10: return !dragged && HoleShowsArtifact(hole);
+        case 10: return !dragged && HoleShowsArtifact(hole) && hole->ShouldVuruRespond();
         case 11: case 12: {
             if (!target || !target->IsItem())
                 return false;
@@ -371,6 +404,35 @@ bool Tutorial::StepAllows(int step, ClickObject* target) const {
         // A lesson of a later moment holds the site until its note is clicked.
         default: return step >= 18 && step <= 23 && target == nullptr;
     }
+}
+
+bool Tutorial::IsAwaitedOnItsWay() const {
+    const SceneGame* level = SceneGame::GetCurrentLevel();
+    if (!level)
+        return false;
+    switch (m_iCurTutorial) {
+        // The survey, and the walk to the find and the notes there.
+        case 4: case 9: return IsVuruUnderWay(level);
+        // The meal on its way or eaten.
+        case 7: return IsDovidiUnderWay(level) || IsAWorkerAtHole(level, IsEatingAtHole);
+        // The fed digger digs on to the find.
+        case 8:
+            return IsAWorkerAtHole(level, IsDiggingTowardFind) || IsAWorkerAtHole(level, IsEatingAtHole) ||
+                   IsDovidiUnderWay(level);
+        // The tools on their way to Vuru.
+        case 11: return IsDovidiUnderWay(level);
+        // Every other note leads straight on to the next, or waits with its note up.
+        default: return false;
+    }
+}
+
+bool Tutorial::IsStalled() const {
+    return m_bActive && !IsContext() && m_iPhase == PHASE_HIDDEN && !IsAwaitedOnItsWay();
+}
+
+void Tutorial::ShowAgainIfStalled() {
+    if (IsStalled())
+        ShowTutorial(m_iCurTutorial);
 }
 
 bool Tutorial::WouldAllowClick(ClickObject* object) const {

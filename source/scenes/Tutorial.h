@@ -63,6 +63,16 @@ public:
     // Whether the current step would let a click on the object through,
     // without moving on: what the site lights up under the pointer.
     bool WouldAllowClick(ClickObject* object) const;
+    // What the first day's lessons wait for with their note gone is on its
+    // way: Vuru walking to a hole or at work there, Dovidi walking or
+    // waiting for an item, a digger eating or digging toward a find. False
+    // where a lesson waits only for a click, which its note asks for.
+    bool IsAwaitedOnItsWay() const;
+    // The first day's lessons hold the site with no note up and nothing on
+    // its way: no click is let through, and nothing would bring a note.
+    bool IsStalled() const;
+    // A stalled lesson shows its note again, from its first step.
+    void ShowAgainIfStalled();
 
     int GetCurTutorial() const { return m_iCurTutorial; }
     int GetPhase() const { return m_iPhase; }

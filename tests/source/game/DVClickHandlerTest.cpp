@@ -219,3 +219,35 @@ TEST_F(Routing, AQueuedHoleIsTakenWhenTheWalkEnds) {
     EXPECT_EQ(m_spDovidi->GetStack().size(), 0);
     EXPECT_FALSE(Router().FindActionInQueue(m_spDovidi.Get()));
 }
+
+// A figure at a hole stands for it, as the lessons read it too: a click on a
+// digger working there, or on Vuru standing there, is a click on the hole
+// and sends whoever the hole calls; a digger let go over either is let go
+// over the hole.
+TEST_F(Routing, AFigureAtAHoleStandsForItsHole) {
+    m_spHoleA->AddWorker(m_spDigger.Get());
+    EXPECT_EQ(DVClickHandler::OrderedHole(m_spDigger.Get()), m_spHoleA.Get());
+    EXPECT_EQ(DVClickHandler::OrderedHole(m_spVuru.Get()), nullptr);
+    EXPECT_EQ(DVClickHandler::OrderedHole(m_spDovidi.Get()), nullptr);
+    // Nobody chosen yet: the hole's click chooses Dovidi.
+    EXPECT_TRUE(Router().ProcessClick(m_spDigger.Get()));
+    EXPECT_EQ(Router().GetOperator(), m_spDovidi.Get());
+    EXPECT_EQ(m_spDovidi->GetNextDestination(), m_spHoleA.Get());
+
+    // Vuru surveying a hole: the hole's click queues it for Dovidi on her way.
+    m_spHoleB->SetHoleState(DelvorHole::HOLE_SURVEY);
+    m_spVuru->SetCurrentHole(m_spHoleB.Get());
+    EXPECT_EQ(DVClickHandler::OrderedHole(m_spVuru.Get()), m_spHoleB.Get());
+    EXPECT_TRUE(Router().ProcessClick(m_spVuru.Get()));
+    ASSERT_EQ(m_spDovidi->GetStack().size(), 1);
+    EXPECT_EQ(m_spDovidi->GetStack()[0], m_spHoleB.Get());
+
+    // Let go over Vuru, a digger joins the hole she stands at.
+    m_spVuru->SetCurrentHole(m_spHoleA.Get());
+    ZQ2::SmartPtr<DelvorDigger> second = Add(new DelvorDigger(0.0f, 0.0f, nullptr));
+    m_pHarness->Level()->SetWorkerToDrag(second.Get());
+    EXPECT_TRUE(Router().ProcessClick(m_spVuru.Get()));
+    EXPECT_EQ(second->GetCurrentHole(), m_spHoleA.Get());
+    EXPECT_EQ(m_spHoleA->GetNumWorkers(), 2);
+    m_spVuru->SetCurrentHole(nullptr);
+}

@@ -150,6 +150,7 @@ class Site {
 public:
     Site(AppHarness& game, SceneGame* level) : m_Game(game), m_pLevel(level) {}
 
+    AppHarness& Game() const { return m_Game; }
     Tutorial* Lesson() const { return m_pLevel->GetTutorial(); }
     int Step() const { return m_pLevel->GetTutorialStepState(); }
     DelvorHole* Hole(int n) const { return m_pLevel->GetHole(n, true); }
@@ -185,6 +186,19 @@ public:
         m_Game.Click(Lesson()->GetScreenX() + Lesson()->GetWidth() * 0.5f,
                      Lesson()->GetScreenY() + Lesson()->GetHeight() * 0.5f);
         m_Game.Step(1);
+    }
+    // A click on a figure where no other click object lies, so that the
+    // figure itself takes it; anywhere on it when it is covered all over.
+    void ClickOnFigure(ClickObject* figure) {
+        const ZQ2::Point_t<float> at = PointOnFigure(figure);
+        m_Game.Click(at.x, at.y);
+        m_Game.Step(1);
+    }
+    // A free digger dragged and let go over another figure.
+    void DragOnto(DelvorWorker* worker, ClickObject* figure) {
+        const ZQ2::Point_t<float> at = PointOnFigure(figure);
+        Press(worker);
+        Release(at.x, at.y);
     }
     // A real drag: pressed on the worker, moved and released over the hole.
     void Drag(DelvorWorker* worker, DelvorHole* hole) {
@@ -234,6 +248,65 @@ public:
         return nullptr;
     }
 
+    // The first hole of the day that answers seen.
+    DelvorHole* HoleWhere(const std::function<bool(DelvorHole*)>& seen) const {
+        for (int n = 1; n <= SceneGame::MAX_HOLES; ++n) {
+            DelvorHole* hole = m_pLevel->GetHole(n, false);
+            if (hole && seen(hole))
+                return hole;
+        }
+        return nullptr;
+    }
+    DelvorWorker* WorkerAt(int n) const {
+        for (int slot = 0; slot < DelvorHole::SLOT_COUNT; ++slot)
+            if (DelvorWorker* worker = Hole(n)->GetWorkerAtHoleLocation(slot))
+                return worker;
+        return nullptr;
+    }
+
+    // The click or drag the note on the screen asks for, done at once.
+    void Answer() {
+        ClickObject* apple = Item("ITEM_APPLE");
+        switch (Step()) {
+        case 4: DragFreeWorker(Hole(3)); break;
+        case 5: ClickOnIf(HoleWhere([](DelvorHole* h) { return h->GetHoleState() == DelvorHole::HOLE_SURVEY; })); break;
+        case 6: DragFreeWorker(Hole(4)); break;
+        case 7: ClickOn(apple); break;
+        case 8: ClickOnIf(HoleWhere(AsksForFood)); break;
+        case 10: case 13: ClickOnIf(HoleWhere([](DelvorHole* h) { return h->IsCurrentHoleLayerAnArtifact(); })); break;
+        case 11: ClickOn(Item("ITEM_SIFTER")); break;
+        case 12: ClickOn(Item("ITEM_BRUSH")); break;
+        case 16: DragFreeWorker(HoleWhere([](DelvorHole* h) { return h->GetNumWorkers() == 1; })); break;
+        default: ClickPanel(); break;
+        }
+    }
+    // Every note answered as it asks until note t is up; an answer not
+    // taken is given again a little later (a digger still on his way home,
+    // a hole not yet calling). False when a note never came.
+    bool PlayTo(int t) {
+        for (int answers = 0; answers < kMaxAnswers; ++answers) {
+            const int came = m_Game.StepUntil(
+                [&] {
+                    Watch();
+                    return Lesson() && Lesson()->GetPhase() == Tutorial::PHASE_SHOWN;
+                },
+                WAIT_FRAMES);
+            if (came < 0)
+                return false;
+            if (Shows(t))
+                return true;
+            const int step = Step();
+            Answer();
+            if (Step() == step)
+                Frames(kRetryFrames);
+        }
+        return false;
+    }
+    // Each frame watched on which the lessons held the site with no note up
+    // and nothing on its way, and each step that fell back (a note asked
+    // again); empty when neither came.
+    const std::string& Stalls() const { return m_sStalls; }
+
     // None of these clicks passes the gate now, and none moves the step on.
     void ExpectRefused(const std::vector<std::pair<const char*, ClickObject*>>& others) {
         const int step = Step();
@@ -257,10 +330,57 @@ public:
     bool m_bHole4DugPastHold = false;
 
 private:
+    static constexpr int kMaxAnswers = 80;
+    static constexpr int kRetryFrames = 30;
+
+    static bool AsksForFood(DelvorHole* hole) {
+        for (int slot = 0; slot < DelvorHole::SLOT_COUNT; ++slot) {
+            DelvorWorker* worker = hole->GetWorkerAtHoleLocation(slot);
+            if (worker && worker->GetRequest() == DelvorWorker::REQUEST_FOOD)
+                return true;
+        }
+        return false;
+    }
+    void ClickOnIf(ClickObject* object) {
+        if (object)
+            ClickOn(object);
+    }
+    void DragFreeWorker(DelvorHole* hole) {
+        if (DelvorWorker* free = FreeWorker(); free && hole)
+            Drag(free, hole);
+    }
+    ZQ2::Point_t<float> PointOnFigure(ClickObject* figure) const {
+        std::vector<ClickObject*> objects;
+        gametest::CollectNodes(m_pLevel, objects);
+        const float w = figure->GetWidth();
+        const float h = figure->GetHeight();
+        for (float ly = -h; ly <= 2 * h; ly += h / 8) {
+            for (float lx = -w; lx <= 2 * w; lx += w / 8) {
+                const ZQ2::Point_t<float> p = figure->ToGlobal(lx, ly);
+                if (!figure->IsInside(p.x, p.y))
+                    continue;
+                const bool covered = std::any_of(objects.begin(), objects.end(), [&](ClickObject* other) {
+                    return other != figure && other->IsVisible() &&
+                           (other->IsInside(p.x, p.y) || other->Sprite::IsInside(p.x, p.y));
+                });
+                if (!covered)
+                    return p;
+            }
+        }
+        ZQ2::Point_t<float> any;
+        EXPECT_TRUE(PointOn(figure, any.x, any.y)) << figure->GetName();
+        return any;
+    }
+
     void Watch() {
         if (!m_pLevel->IsTutorialActive())
             return;
         const int step = Step();
+        if (step < m_iLastStep)
+            m_sStalls += "step " + std::to_string(m_iLastStep) + " fell back to " + std::to_string(step) + "; ";
+        m_iLastStep = step;
+        if (Lesson()->GetPhase() == Tutorial::PHASE_HIDDEN && !m_pLevel->IsTutorialAwaitedOnItsWay())
+            m_sStalls += "no note and nothing on its way at step " + std::to_string(step) + "; ";
         DelvorHole* hole3 = Hole(3);
         DelvorHole* hole4 = Hole(4);
         if (step < 8 && hole3->IsCurrentHoleLayerAnArtifact())
@@ -271,6 +391,8 @@ private:
 
     AppHarness& m_Game;
     SceneGame* m_pLevel;
+    int m_iLastStep = -1;
+    std::string m_sStalls;
 };
 
 // A new player who reads every note for 10 to 30 seconds before doing what
@@ -594,6 +716,198 @@ TEST_F(TutorialPlay, YesLeadsThroughEveryLessonByTheClicksEachAsksFor) {
     EXPECT_GE(game.StepUntil([&] { return hole4->IsCurrentHoleLayerAnArtifact(); }, WAIT_FRAMES), 0);
     EXPECT_TRUE(level->TutorialAllowsHighlight(hole3));
     EXPECT_TRUE(level->AdvanceStateIfTutorialAllowsClick(hole3));
+}
+
+namespace {
+
+// A figure standing at a hole while a note that names a hole is up: a click
+// on it is a click on its hole, a digger let go over it is let go over its
+// hole, and the lesson takes either only when the site then does what the
+// note asks; otherwise it is refused and the note stays. The rows are
+// played in one day, in the order their notes come.
+enum eFigure { DIGGER_AT_HOLE3, DIGGER_AT_HOLE4, VURU_AT_HOLE3 };
+enum eGesture { CLICK, DROP };
+struct FigureAtHole {
+    int iNote;
+    const char* pWhat;
+    eFigure eWho;
+    eGesture eHow;
+    bool bTaken;
+};
+constexpr FigureAtHole kFiguresAtHoles[] = {
+    {4, "a click on the digger at HOLE3, which has no flag", DIGGER_AT_HOLE3, CLICK, false},
+    {5, "a drop onto the digger at HOLE3, which has its digger", DIGGER_AT_HOLE3, DROP, false},
+    {7, "a click on the digger at HOLE4, who is not hungry", DIGGER_AT_HOLE4, CLICK, false},
+    {7, "a click on the hungry digger at HOLE3", DIGGER_AT_HOLE3, CLICK, true},
+    {9, "a click on the digger at HOLE4", DIGGER_AT_HOLE4, CLICK, false},
+    {9, "a click on the digger still at HOLE3 as its find comes up", DIGGER_AT_HOLE3, CLICK, false},
+    {11, "a click on the digger at HOLE4", DIGGER_AT_HOLE4, CLICK, false},
+    {11, "a click on Vuru waiting at HOLE3", VURU_AT_HOLE3, CLICK, true},
+    {14, "a drop onto Vuru at work at HOLE3", VURU_AT_HOLE3, DROP, false},
+    {14, "a click on the digger at HOLE4, with nobody dragged", DIGGER_AT_HOLE4, CLICK, false},
+    {14, "a drop onto the digger working alone at HOLE4", DIGGER_AT_HOLE4, DROP, true},
+};
+// The note whose find comes up with its digger still at the hole.
+constexpr int kNoteOfTheFind = 9;
+
+ClickObject* Figure(Site& site, SceneGame* level, eFigure who) {
+    switch (who) {
+    case DIGGER_AT_HOLE3: return site.WorkerAt(3);
+    case DIGGER_AT_HOLE4: return site.WorkerAt(4);
+    default: return level->GetVuru()->GetCurrentHole() == site.Hole(3) ? level->GetVuru() : nullptr;
+    }
+}
+
+bool IsDovidiSentTo(Dovidi* dovidi, ClickObject* hole) {
+    const auto& stack = dovidi->GetStack();
+    return dovidi->IsNextDestination(hole) || std::find(stack.begin(), stack.end(), hole) != stack.end();
+}
+
+// What a note asks of the site is under way once its click was taken.
+bool IsAskedUnderWay(Site& site, SceneGame* level, int note) {
+    switch (note) {
+    case 7: case 11: return IsDovidiSentTo(level->GetDovidi(), site.Hole(3));
+    case 14: return site.Hole(4)->GetNumWorkers() == 2;
+    default: return false;
+    }
+}
+
+void TryFigureAtHole(Site& site, SceneGame* level, const FigureAtHole& row) {
+    SCOPED_TRACE(row.pWhat);
+    ASSERT_TRUE(site.PlayTo(row.iNote)) << site.Stalls();
+    ClickObject* figure = Figure(site, level, row.eWho);
+    ASSERT_NE(figure, nullptr) << "nobody stands there";
+    const int step = site.Step();
+    if (row.eHow == DROP) {
+        DelvorWorker* free = nullptr;
+        ASSERT_GE(site.Game().StepUntil([&] { return (free = site.FreeWorker()) != nullptr; }, WAIT_FRAMES), 0);
+        site.DragOnto(free, figure);
+        EXPECT_EQ(level->GetWorkerToDrag(), nullptr);
+    } else {
+        site.ClickOnFigure(figure);
+    }
+    if (row.bTaken) {
+        EXPECT_EQ(site.Step(), step + 1) << "the lesson refused it";
+        EXPECT_TRUE(IsAskedUnderWay(site, level, row.iNote)) << "the lesson went on, the site did not";
+        return;
+    }
+    EXPECT_EQ(site.Step(), step) << "the lesson took it";
+    site.Frames(2);
+    EXPECT_TRUE(site.Shows(row.iNote)) << "the note went";
+}
+
+void TryFiguresAtHoles(Site& site, SceneGame* level, int fromNote, int toNote) {
+    for (const FigureAtHole& row : kFiguresAtHoles) {
+        if (row.iNote < fromNote || row.iNote >= toNote)
+            continue;
+        ASSERT_NO_FATAL_FAILURE(TryFigureAtHole(site, level, row));
+    }
+}
+
+}  // namespace
+
+// Every figure at a hole named by a note, clicked or dropped onto, among
+// them the digger still standing at the find that note 9 sends Vuru to:
+// the lessons go on to their closing note without ever holding the site
+// with no note up and nothing on its way, and the day runs to its end.
+// The find comes up with its digger still there when note 8 is clicked
+// away just before it: the frame is taken from the same day played first
+// without that click; a day whose digger leaves too soon is played again
+// with the next seed.
+TEST_F(TutorialPlay, AFigureAtAHoleIsTakenForItsHoleAndOnlyWhenTheSiteDoesWhatTheNoteAsks) {
+    constexpr unsigned kFirstSeed = 1234;
+    constexpr unsigned kSeeds = 8;
+    for (unsigned seed = kFirstSeed; seed < kFirstSeed + kSeeds; ++seed) {
+        SCOPED_TRACE(seed);
+        int toFind = -1;
+        int fade = 0;
+        {
+            ASSERT_FALSE(savefolder::Fresh().empty());
+            AppHarness game(seed);
+            SceneGame* level = StartLessons(game);
+            ASSERT_NE(level, nullptr);
+            Site site(game, level);
+            ASSERT_NO_FATAL_FAILURE(TryFiguresAtHoles(site, level, 0, kNoteOfTheFind - 1));
+            ASSERT_TRUE(site.PlayTo(kNoteOfTheFind - 1)) << site.Stalls();
+            toFind = game.StepUntil([&] { return site.Hole(3)->IsCurrentHoleLayerAnArtifact(); }, WAIT_FRAMES);
+            fade = ZQ2::BasicProperties::GetInteger("TUTORIAL_TIME_FADE") / AppHarness::FRAME_MS;
+        }
+        ASSERT_GT(toFind, fade + 1) << "the find came before note 8 could go";
+
+        ASSERT_FALSE(savefolder::Fresh().empty());
+        AppHarness game(seed);
+        SceneGame* level = StartLessons(game);
+        ASSERT_NE(level, nullptr);
+        Site site(game, level);
+        ASSERT_NO_FATAL_FAILURE(TryFiguresAtHoles(site, level, 0, kNoteOfTheFind - 1));
+        ASSERT_TRUE(site.PlayTo(kNoteOfTheFind - 1)) << site.Stalls();
+        // Its fade ends just after the find has come up.
+        site.Frames(toFind - fade + 1);
+        ASSERT_TRUE(site.Shows(kNoteOfTheFind - 1));
+        ASSERT_FALSE(site.Hole(3)->IsCurrentHoleLayerAnArtifact());
+        site.ClickPanel();
+        ASSERT_TRUE(site.AwaitLesson(kNoteOfTheFind));
+        if (!site.WorkerAt(3))
+            continue;
+        ASSERT_NO_FATAL_FAILURE(TryFiguresAtHoles(site, level, kNoteOfTheFind, Tutorial::INTRO_COUNT));
+        ASSERT_TRUE(site.PlayTo(Tutorial::LAST_INTRO)) << site.Stalls();
+        site.ClickPanel();
+        EXPECT_FALSE(level->IsTutorialActive());
+        EXPECT_EQ(site.Stalls(), "");
+
+        gametest::ScriptedPlayer player(game, level);
+        player.SetLeaveAtEnd(false);
+        const int dayFrames = level->GetVariables().iTotalSeconds * 1000 / AppHarness::FRAME_MS;
+        EXPECT_GE(game.StepUntil(
+                      [&] {
+                          player.Act();
+                          return level->GetGameState() >= SceneGame::STATE_END_DIALOG;
+                      },
+                      dayFrames + 10000),
+                  0)
+            << "the day stood at state " << level->GetGameState();
+        return;
+    }
+    FAIL() << "in no day tried did the find come up with its digger still at it";
+}
+
+// The lessons wait with no note up only while what they wait for is on its
+// way. Each wait cut short (the walk called off that Vuru or Dovidi was
+// sent on) brings the note that asked for it back within a few frames.
+TEST_F(TutorialPlay, ALessonWhoseAwaitedWalkIsCalledOffShowsItsNoteAgain) {
+    struct Wait {
+        int iNote;
+        const char* pWhat;
+        bool bVuru;
+    };
+    const Wait waits[] = {
+        {4, "Vuru on her way to survey HOLE4", true},
+        {7, "Dovidi on her way with the apple", false},
+        {9, "Vuru on her way to the find", true},
+        {11, "Dovidi on her way with the tools", false},
+    };
+    for (const Wait& wait : waits) {
+        SCOPED_TRACE(wait.pWhat);
+        ASSERT_FALSE(savefolder::Fresh().empty());
+        AppHarness game(1234);
+        SceneGame* level = StartLessons(game);
+        ASSERT_NE(level, nullptr);
+        Site site(game, level);
+        ASSERT_TRUE(site.PlayTo(wait.iNote)) << site.Stalls();
+        const int asked = site.Step();
+        site.Answer();
+        ASSERT_EQ(site.Step(), asked + 1);
+        DelvorCharacter* walker = wait.bVuru ? static_cast<DelvorCharacter*>(level->GetVuru()) : level->GetDovidi();
+        ASSERT_GE(game.StepUntil([&] { return level->GetTutorialVisibleState() == -1; }, 600), 0);
+        ASSERT_EQ(walker->GetState(), DelvorCharacter::STATE_WALKING);
+        EXPECT_TRUE(level->IsTutorialAwaitedOnItsWay());
+        EXPECT_EQ(site.Stalls(), "");
+
+        walker->ClearCurrentRoutine();
+        EXPECT_FALSE(level->IsTutorialAwaitedOnItsWay());
+        EXPECT_TRUE(site.AwaitLesson(wait.iNote, 60)) << "no note came back";
+        EXPECT_EQ(site.Step(), asked);
+    }
 }
 
 // A digger let go where no drop is taken (a hole the lesson does not ask
