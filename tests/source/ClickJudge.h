@@ -77,11 +77,16 @@ public:
         m_bPending = false;
         if (!m_bOrder)
             return NO_ORDER;
+        // The click's own sound tells an order taken on a list, which the
+        // same frame may already have set off on.
         const std::vector<std::string>& sounds = m_Game.Sounds();
-        for (size_t i = m_iSounds; i < sounds.size(); ++i)
+        bool taken = false;
+        for (size_t i = m_iSounds; i < sounds.size(); ++i) {
             if (sounds[i] == "delvor/SOUND_CHOOSE_FAIL")
                 return REFUSED_ALOUD;
-        return Take() == m_Before ? SILENT : CARRIED_OUT;
+            taken = taken || sounds[i] == "delvor/SOUND_INGAME_CLICK";
+        }
+        return taken || !(Take() == m_Before) ? CARRIED_OUT : SILENT;
     }
 
 private:

@@ -5,7 +5,7 @@
 // a player would see its break: a worker held by two holes, a walker who
 // stands still, a chosen worker who can no longer take orders, an order
 // lying on the list of a figure who stands idle, an order struck off a
-// list unheard. A break is told with its frame, its rule and the site.
+// list unheard, lessons that hold the site with nothing to read or await. A break is told with its frame, its rule and the site.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +20,7 @@
 #include "source/game/Dovidi.h"
 #include "source/game/Vuru.h"
 #include "source/scenes/SceneGame.h"
+#include "source/scenes/Tutorial.h"
 #include "tests/source/AppHarness.h"
 #include "tests/source/NodeQueries.h"
 
@@ -54,6 +55,7 @@ public:
             CheckDragged();
             CheckLists();
             CheckWhatLeftTheLists();
+            CheckLessons();
         }
         Remember();
         if (m_Found.empty())
@@ -265,6 +267,17 @@ private:
                       worker->GetFootPoint().x, worker->GetFootPoint().y, worker->GetX(), worker->GetY(), spot.x,
                       spot.y, worker->GetActivity());
         return text;
+    }
+
+    // While the first day's lessons hold the site, a note is up or what the
+    // last one asked for is on its way: else nothing the player does moves on.
+    void CheckLessons() {
+        Tutorial* lesson = m_pLevel->GetTutorial();
+        if (!lesson || !lesson->IsActive() || lesson->IsContext() || lesson->GetPhase() != Tutorial::PHASE_HIDDEN)
+            return;
+        if (!m_pLevel->IsTutorialAwaitedOnItsWay())
+            Lasting("lessons", "the lessons hold the site at step " + std::to_string(lesson->GetStepState()) +
+                                   " with no note up and nothing on its way");
     }
 
     std::vector<ClickObject*> Hands() const {
