@@ -10,6 +10,8 @@
 // the day and the attempt, and the shop's choice follows the day: what a day
 // brings does not hang on how the days before it went, so that one day's
 // results can be compared across runs.
+//
+// The site's books are kept on every frame of every day played.
 #include <functional>
 #include <memory>
 #include <string>
@@ -29,6 +31,7 @@
 #include "source/scenes/SceneTrophy.h"
 #include "tests/source/AppHarness.h"
 #include "tests/source/ScriptedPlayer.h"
+#include "tests/source/SiteBooks.h"
 
 namespace gametest {
 
@@ -182,6 +185,15 @@ public:
                 text += " " + item->GetName();
         return text;
     }
+    // Frames of the days played whose site's books broke, and the first
+    // break with its day.
+    int BooksBroken() const { return m_iBooksBroken + (m_pBooks ? m_pBooks->BrokenFrames() : 0); }
+    std::string FirstBooksBreak() const {
+        if (!m_sFirstBreak.empty() || !m_pBooks || m_pBooks->FirstBreak().empty())
+            return m_sFirstBreak;
+        return m_sBooksDay + m_pBooks->FirstBreak();
+    }
+
     // The level being played, or null.
     SceneGame* Level() const { return ZQ2::DynamicCast<SceneGame>(m_Game.CurrentScene()); }
     ScriptedPlayer* Player() const { return m_pPlayer.get(); }
@@ -237,9 +249,12 @@ private:
         m_iNextClick = CLICK_PAUSE;
         m_bDayRecorded = false;
         m_pPlayer.reset();
+        CloseBooks();
         if (auto* level = ZQ2::DynamicCast<SceneGame>(scene)) {
             m_pPlayer = std::make_unique<ScriptedPlayer>(m_Game, level, static_cast<int>(m_iSeed) + level->GetDay());
             m_pPlayer->SetLeaveAtEnd(m_bLeaveDays);
+            m_pBooks = std::make_unique<SiteBooks>(m_Game, level);
+            m_sBooksDay = "day " + std::to_string(level->GetCountry()) + "-" + std::to_string(level->GetDay()) + ", ";
         }
         // A lost day is played again from the map by itself.
         if (ZQ2::DynamicCast<SceneMap>(scene) && DelvorMain::ShouldReplayStage())
@@ -248,7 +263,18 @@ private:
             m_bSawFinish = true;
     }
 
+    // The books of the day left are added up.
+    void CloseBooks() {
+        if (!m_pBooks)
+            return;
+        m_iBooksBroken += m_pBooks->BrokenFrames();
+        if (m_sFirstBreak.empty() && !m_pBooks->FirstBreak().empty())
+            m_sFirstBreak = m_sBooksDay + m_pBooks->FirstBreak();
+        m_pBooks.reset();
+    }
+
     void PlayDay(SceneGame* level) {
+        m_pBooks->Check();
         if (level->GetGameState() == SceneGame::STATE_END_DIALOG && !m_bDayRecorded) {
             m_bDayRecorded = true;
             RecordDay(level);
@@ -331,6 +357,10 @@ private:
     bool m_bLeaveDays = true;
     bool m_bReadStories = false;
     std::unique_ptr<ScriptedPlayer> m_pPlayer;
+    std::unique_ptr<SiteBooks> m_pBooks;
+    std::string m_sBooksDay;
+    int m_iBooksBroken = 0;
+    std::string m_sFirstBreak;
     std::vector<DayPlay> m_Days;
 };
 

@@ -6,12 +6,13 @@
 // that gives an order and does neither is a silent order.
 //
 // The clicks that give no order: any click outside the day's working time
-// (before its start, after the holes are finished) or under the menu; a
+// (before its start, after the holes are finished), under the menu or a
+// dialog (the day's opening one still fading out takes clicks); a
 // click the lessons hold back while a note is up, or on the note itself; a
-// click on Dovidi; on Vuru unless she waits at her hole for tools; on a
-// worker who holds no place at a hole (a waiting one is picked up by the
-// press and put back by the release; one on his break or his way home
-// takes no order); on the villain when he cannot be bonked;
+// click on Dovidi; on Vuru or a worker who holds no place at a hole (at
+// one, the click is the hole's; a waiting worker is picked up by the press
+// and put back by the release; one on his break or his way home takes no
+// order); on the villain when he cannot be bonked;
 // on the bin while Dovidi stands at home with nothing to throw away; on bare
 // ground.
 #include <string>
@@ -49,8 +50,8 @@ public:
     // in working time, when the lessons let him be.
     void BeforeChoice(DelvorWorker* worker) {
         Tutorial* lesson = m_pLevel->GetTutorial();
-        m_bOrder = m_pLevel->GetGameState() == SceneGame::STATE_RUNNING && !m_pLevel->IsGamePaused() &&
-                   worker->IsInHomePosition() && m_pLevel->GetClickHandler().GetOperator() != worker &&
+        m_bOrder = SiteTakesClicks(SceneGame::STATE_RUNNING) && worker->IsInHomePosition() &&
+                   m_pLevel->GetClickHandler().GetOperator() != worker &&
                    !(lesson && lesson->IsActive() && !lesson->WouldAllowClick(worker));
         m_Before = Take();
         m_iSounds = m_Game.Sounds().size();
@@ -58,7 +59,7 @@ public:
     }
     // Just before the hourglass is pressed: it is turned.
     void BeforeHourglass() {
-        m_bOrder = m_pLevel->GetGameState() == SceneGame::STATE_RUNNING && !m_pLevel->IsGamePaused();
+        m_bOrder = SiteTakesClicks(SceneGame::STATE_RUNNING);
         m_Before = Take();
         m_iSounds = m_Game.Sounds().size();
         m_bPending = true;
@@ -66,7 +67,7 @@ public:
     // Just before a drag's release: the dragged worker must be placed or
     // the drop refused aloud.
     void BeforeDrop() {
-        m_bOrder = m_pLevel->GetWorkerToDrag() != nullptr && m_pLevel->GetGameState() == SceneGame::STATE_RUNNING;
+        m_bOrder = m_pLevel->GetWorkerToDrag() != nullptr && SiteTakesClicks(SceneGame::STATE_RUNNING);
         m_Before = Take();
         m_iSounds = m_Game.Sounds().size();
         m_bPending = true;
@@ -149,10 +150,16 @@ private:
         return true;
     }
 
-    bool GivesOrder(ClickObject* object) const {
+    // The day's working time, with no menu and no dialog over the site (one
+    // fading out still takes the clicks).
+    bool SiteTakesClicks(int lastState) const {
         const int state = m_pLevel->GetGameState();
-        if (!object || state < SceneGame::STATE_RUNNING || state > SceneGame::STATE_HOLES_FINISHED ||
-            m_pLevel->IsGamePaused() || ZQ2::DynamicCast<Tutorial>(object))
+        return state >= SceneGame::STATE_RUNNING && state <= lastState && !m_pLevel->IsGamePaused() &&
+               m_pLevel->GetActiveDialogs().empty();
+    }
+
+    bool GivesOrder(ClickObject* object) const {
+        if (!object || !SiteTakesClicks(SceneGame::STATE_HOLES_FINISHED) || ZQ2::DynamicCast<Tutorial>(object))
             return false;
         if ((object->IsReqBalloon() || object->IsMeter()) && object->GetParentHole())
             object = object->GetParentHole();
@@ -164,14 +171,10 @@ private:
             return !item->IsBin() || !DovidiHasNothingToThrow();
         if (auto* villain = ZQ2::DynamicCast<Vuvivedod>(object))
             return villain->CanBonkNow();
-        if (auto* vuru = ZQ2::DynamicCast<Vuru>(object)) {
-            DelvorHole* hole = ZQ2::DynamicCast<DelvorHole>(vuru->GetCurrentHole());
-            return hole && hole->GetHoleState() > DelvorHole::HOLE_SURVEY;
-        }
-        // A waiting worker is picked up by the press and put back by the
-        // release: only one at a hole takes a click.
-        if (auto* worker = ZQ2::DynamicCast<DelvorWorker>(object))
-            return worker->GetHole() != nullptr;
+        // Vuru or a worker at a hole stands for the hole. A waiting worker is
+        // picked up by the press and put back by the release.
+        if (ZQ2::DynamicCast<Vuru>(object) || ZQ2::DynamicCast<DelvorWorker>(object))
+            return static_cast<DelvorCharacter*>(object)->GetCurrentHole() != nullptr;
         return false;
     }
     bool DovidiHasNothingToThrow() const {

@@ -304,8 +304,9 @@ private:
     }
     // A sound the game played since the last frame's check.
     bool Heard(const char* sound) const {
+        // The harness may have forgotten its sounds since: then all are new.
         const std::vector<std::string>& sounds = m_Game.Sounds();
-        const size_t from = std::min(m_iSoundsSeen, sounds.size());
+        const size_t from = m_iSoundsSeen <= sounds.size() ? m_iSoundsSeen : 0;
         return std::find(sounds.begin() + static_cast<long>(from), sounds.end(), sound) != sounds.end();
     }
 

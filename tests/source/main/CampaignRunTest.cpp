@@ -111,6 +111,7 @@ protected:
                 << play.iCountry << "-" << play.iDay;
         }
         EXPECT_LT(m_iLosses * 2, static_cast<int>(days)) << "lost days are played again, but not this often";
+        EXPECT_EQ(m_pRun->BooksBroken(), 0) << m_pRun->FirstBooksBreak();
         EXPECT_EQ(m_iTutorialNos, 1);
         EXPECT_TRUE(player->HasShownTutorialQuestion());
         EXPECT_FALSE(player->IsDoTutorial());
