@@ -53,4 +53,24 @@ inline bool PointOn(ZQ2::Sprite* sprite, float& x, float& y) {
     return true;
 }
 
+// A point straight above or below (x, y), on the screen, where no shown
+// object of the kind lies: where a press may start without picking anything up.
+template <class Object>
+bool BareGroundNear(ZQ2::GameNode* scene, float x, float y, float& bx, float& by) {
+    std::vector<Object*> objects;
+    CollectNodes(scene, objects);
+    for (float d = 8.0f; d < 200.0f; d += 8.0f) {
+        for (const float dy : {-d, d}) {
+            bx = x;
+            by = y + dy;
+            const bool taken = std::any_of(objects.begin(), objects.end(), [&](Object* object) {
+                return object->IsVisible() && object->ZQ2::Sprite::IsInside(bx, by);
+            });
+            if (!taken && by > 0.0f && by < 600.0f)
+                return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace gametest

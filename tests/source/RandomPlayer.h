@@ -218,7 +218,7 @@ private:
         float y = 0;
         float bx = 0;
         float by = 0;
-        if (!worker || !PointOn(worker, x, y) || !BareGroundNear(x, y, bx, by))
+        if (!worker || !PointOn(worker, x, y) || !BareGroundNear<ClickObject>(m_pLevel, x, y, bx, by))
             return false;
         char points[64];
         std::snprintf(points, sizeof points, " (%.0f,%.0f -> %.0f,%.0f)", bx, by, x, y);
@@ -230,24 +230,6 @@ private:
         m_Game.Post(ZQ2::MESSAGE_MOUSE_LEFT_UP, new ZQ2::MouseMessageData(x, y, 0, false));
         return true;
     }
-    // A point above or below (x, y) where no click object shows.
-    bool BareGroundNear(float x, float y, float& bx, float& by) {
-        std::vector<ClickObject*> objects;
-        CollectNodes(m_pLevel, objects);
-        for (float d = 8.0f; d < 200.0f; d += 8.0f) {
-            for (const float dy : {-d, d}) {
-                bx = x;
-                by = y + dy;
-                const bool taken = std::any_of(objects.begin(), objects.end(), [&](ClickObject* object) {
-                    return object->IsVisible() && object->ZQ2::Sprite::IsInside(bx, by);
-                });
-                if (!taken && by > 0.0f && by < 600.0f)
-                    return true;
-            }
-        }
-        return false;
-    }
-
     // A waiting worker dragged to a hole.
     bool StartDrag() {
         DelvorHole* hole = PickOf(Shown<DelvorHole>());

@@ -186,7 +186,7 @@ protected:
         ASSERT_TRUE(gametest::PointOn(worker, x, y));
         float bx = 0;
         float by = 0;
-        ASSERT_TRUE(Bare(x, y, bx, by));
+        ASSERT_TRUE(gametest::BareGroundNear<ClickObject>(m_pLevel, x, y, bx, by));
         m_pGame->Post(ZQ2::MESSAGE_MOUSE_MOVED, new ZQ2::MouseMessageData(bx, by, 0, false));
         m_pGame->Post(ZQ2::MESSAGE_MOUSE_LEFT_DOWN, new ZQ2::MouseMessageData(bx, by, 0, false));
         Step(1);
@@ -199,23 +199,6 @@ protected:
         Choose(worker);
         Click(hole);
         return Walking(worker) && worker->GetHole() == hole;
-    }
-    // A point near (x, y) where no figure, item or hole shows.
-    bool Bare(float x, float y, float& bx, float& by) {
-        std::vector<ClickObject*> objects;
-        gametest::CollectNodes(m_pLevel, objects);
-        for (float d = 8.0f; d < 200.0f; d += 8.0f) {
-            for (const float dy : {-d, d}) {
-                bx = x;
-                by = y + dy;
-                const bool taken = std::any_of(objects.begin(), objects.end(), [&](ClickObject* object) {
-                    return object->IsVisible() && object->ZQ2::Sprite::IsInside(bx, by);
-                });
-                if (!taken && by > 0.0f && by < 600.0f)
-                    return true;
-            }
-        }
-        return false;
     }
     void Drag(DelvorWorker* worker, DelvorHole* hole) {
         float wx = 0;

@@ -123,6 +123,21 @@ protected:
         game.Click(button->GetScreenX() + button->GetWidth() * 0.5f, button->GetScreenY() + button->GetHeight() * 0.5f);
     }
 
+    // The scripted player plays the rest of the day, up to its end dialog.
+    static void ExpectTheDayToReachItsEndDialog(AppHarness& game, SceneGame* level) {
+        gametest::ScriptedPlayer player(game, level);
+        player.SetLeaveAtEnd(false);
+        const int dayFrames = level->GetVariables().iTotalSeconds * 1000 / AppHarness::FRAME_MS;
+        EXPECT_GE(game.StepUntil(
+                      [&] {
+                          player.Act();
+                          return level->GetGameState() >= SceneGame::STATE_END_DIALOG;
+                      },
+                      dayFrames + 10000),
+                  0)
+            << "the day stood at state " << level->GetGameState();
+    }
+
     // The menu opened by the window losing its focus and closed by its
     // resume button; false when it never took clicks or never let go.
     static bool OpenAndResumeMenu(AppHarness& game, SceneGame* level) {
@@ -855,17 +870,7 @@ TEST_F(TutorialPlay, AFigureAtAHoleIsTakenForItsHoleAndOnlyWhenTheSiteDoesWhatTh
         EXPECT_FALSE(level->IsTutorialActive());
         EXPECT_EQ(site.Stalls(), "");
 
-        gametest::ScriptedPlayer player(game, level);
-        player.SetLeaveAtEnd(false);
-        const int dayFrames = level->GetVariables().iTotalSeconds * 1000 / AppHarness::FRAME_MS;
-        EXPECT_GE(game.StepUntil(
-                      [&] {
-                          player.Act();
-                          return level->GetGameState() >= SceneGame::STATE_END_DIALOG;
-                      },
-                      dayFrames + 10000),
-                  0)
-            << "the day stood at state " << level->GetGameState();
+        ExpectTheDayToReachItsEndDialog(game, level);
         return;
     }
     FAIL() << "in no day tried did the find come up with its digger still at it";
@@ -1137,17 +1142,7 @@ TEST_P(TutorialSlowReader, ReadingEveryNoteFirstLeadsToTheClosingNoteAndTheDaysE
     EXPECT_EQ(reader.Fines(), "") << "the lessons fined their reader";
     EXPECT_EQ(reader.NotesCutShort(), "");
 
-    gametest::ScriptedPlayer player(game, level);
-    player.SetLeaveAtEnd(false);
-    const int dayFrames = level->GetVariables().iTotalSeconds * 1000 / AppHarness::FRAME_MS;
-    EXPECT_GE(game.StepUntil(
-                  [&] {
-                      player.Act();
-                      return level->GetGameState() >= SceneGame::STATE_END_DIALOG;
-                  },
-                  dayFrames + 10000),
-              0)
-        << "the day stood at state " << level->GetGameState();
+    ExpectTheDayToReachItsEndDialog(game, level);
 }
 
 #ifdef DELVOR_SANITIZED

@@ -15,15 +15,11 @@ Usage: bare_screen_run.py GAME SOURCE_ROOT
 Exit status 77 when Xvfb or xdotool is missing (ctest shows a skip).
 """
 import os
-import shutil
-import signal
-import subprocess
 import sys
-import tempfile
 
 from PIL import Image, ImageChops, ImageGrab
 
-from real_window import SKIP, Failure, Game, missing, name_new_player, start_server, stop
+from real_window import Failure, Game, name_new_player, run_main, start_server, stored_fullscreen
 
 # Only stops a hang: the run takes seconds.
 LIMIT_SECONDS = int(os.environ.get("DELVOR_MOUSE_LIMIT", "180"))
@@ -40,13 +36,10 @@ SETTLE_FRAMES = 64
 # within this many frames, or the clicks and keys did not reach what they aimed at.
 STEP_FRAMES = 240
 
-# What the script waits for, for the message when the time limit ends it.
-waiting_for = ["the game's start"]
-
-
-def settled_state(game, wanted, what):
+def settled_state(run, wanted, what):
     """Frames until wanted(state) holds in a scene that has had time to come in."""
-    waiting_for[0] = what
+    run.waiting_for = what
+    game = run.game
     entered = None
     while True:
         state = game.state()
@@ -57,9 +50,10 @@ def settled_state(game, wanted, what):
         game.go(LOOK_FRAMES)
 
 
-def click_until(game, state, button, done, what):
+def click_until(run, state, button, done, what):
     """A click on the button, then frames until done(state): the state then."""
-    waiting_for[0] = what
+    run.waiting_for = what
+    game = run.game
     game.click(state["buttons"][button])
     start = state["frame"]
     while True:
@@ -109,19 +103,6 @@ def check_whole_picture(game, state, name):
         raise Failure("%s: %d pixels of the game's picture are not on the screen" % (name, off))
 
 
-def stored_fullscreen(root):
-    """The full-screen setting in the player's preferences, or None."""
-    try:
-        with open(root + "/home/config/delvor/preferences") as prefs:
-            for line in prefs:
-                parts = line.split()
-                if parts[1:2] == ["fullscreen"]:
-                    return parts[2]
-    except OSError:
-        pass
-    return None
-
-
 def name_the_player(game, state):
     """Into the name field, the name typed and OK, by clicks and keys where
     the screen shows them: the main menu follows."""
@@ -138,57 +119,32 @@ def name_the_player(game, state):
         state = game.state()
 
 
+def play(run):
+    run.waiting_for = "the game's start"
+    server, display = start_server(SCREEN)
+    run.own(server)
+    # No preferences: a first start, full screen.
+    game = run.game = Game(display, run.root, run.program, run.source, SEED)
+    state = settled_state(run, lambda s: "DIALOG_NEWPLAYER" in s["dialogs"], "the new player's dialog")
+    check_whole_picture(game, state, "name-dialog")
+    run.waiting_for = "the main menu after the name"
+    name_the_player(game, state)
+    game.go(LOOK_FRAMES)
+    state = settled_state(run, lambda s: not s["dialogs"], "the main menu")
+    check_whole_picture(game, state, "menu")
+    state = click_until(run, state, "BUTTON_SETTINGS", lambda s: "DIALOG_SETTINGS" in s["dialogs"],
+                        "the settings dialog")
+    # Once it has come in, its OK stores the settings as it shows them.
+    game.go(SETTLE_FRAMES)
+    state = game.state()
+    click_until(run, state, "DIALOG_SETTINGS/BUTTON_OK", lambda s: not s["dialogs"], "the settings stored")
+    # The game was full screen all along: only the window did not follow.
+    if stored_fullscreen(run.root) != "true":
+        raise Failure("the stored full-screen setting is %s, not true" % stored_fullscreen(run.root))
+
+
 def main():
-    if len(sys.argv) != 3:
-        print(__doc__)
-        return 2
-    program, source = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    tool = missing("Xvfb", "xdotool")
-    if tool:
-        print("SKIP: %s is not installed (scripts/install-deps installs it)" % tool)
-        return SKIP
-
-    def out_of_time(*_):
-        raise Failure("no end within the time limit, waiting for " + waiting_for[0])
-
-    signal.signal(signal.SIGALRM, out_of_time)
-    signal.alarm(LIMIT_SECONDS)
-    root = tempfile.mkdtemp(prefix="delvor-bare-")
-    server = None
-    game = None
-    try:
-        server, display = start_server(SCREEN)
-        # No preferences: a first start, full screen.
-        game = Game(display, root, program, source, SEED)
-        state = settled_state(game, lambda s: "DIALOG_NEWPLAYER" in s["dialogs"], "the new player's dialog")
-        check_whole_picture(game, state, "name-dialog")
-        waiting_for[0] = "the main menu after the name"
-        name_the_player(game, state)
-        game.go(LOOK_FRAMES)
-        state = settled_state(game, lambda s: not s["dialogs"], "the main menu")
-        check_whole_picture(game, state, "menu")
-        state = click_until(game, state, "BUTTON_SETTINGS", lambda s: "DIALOG_SETTINGS" in s["dialogs"],
-                            "the settings dialog")
-        # Once it has come in, its OK stores the settings as it shows them.
-        game.go(SETTLE_FRAMES)
-        state = game.state()
-        click_until(game, state, "DIALOG_SETTINGS/BUTTON_OK", lambda s: not s["dialogs"], "the settings stored")
-        # The game was full screen all along: only the window did not follow.
-        if stored_fullscreen(root) != "true":
-            raise Failure("the stored full-screen setting is %s, not true" % stored_fullscreen(root))
-        print("PASS")
-        return 0
-    except (Failure, OSError, subprocess.CalledProcessError, ValueError) as error:
-        print("FAIL: %s" % error)
-        if game:
-            print(game.end())
-        return 1
-    finally:
-        signal.alarm(0)
-        if game:
-            game.end()
-        stop(server)
-        shutil.rmtree(root, ignore_errors=True)
+    return run_main(__doc__, "delvor-bare-", ("Xvfb", "xdotool"), LIMIT_SECONDS, play)
 
 
 if __name__ == "__main__":

@@ -11,14 +11,10 @@ Usage: more_games_run.py GAME SOURCE_ROOT
 Exit status 77 when Xvfb, xdotool or openbox is missing (ctest shows a skip).
 """
 import os
-import shutil
-import signal
-import subprocess
 import sys
-import tempfile
 
-from real_window import (SKIP, Failure, Game, missing, name_new_player, start_server, start_window_manager,
-                         stop)
+from real_window import (Failure, Game, name_new_player, run_main, start_server, start_window_manager,
+                         stored_fullscreen)
 
 # Only stops a hang: two starts of the game take well under it even on a
 # small, busy machine.
@@ -30,10 +26,6 @@ LOOK_FRAMES = 8
 SETTLE_FRAMES = 64
 SCREEN_SIZE = [1024, 768]
 WINDOW_SIZE = [800, 600]
-
-# What the script waits for, for the message when the time limit ends it.
-waiting_for = ["the game's start"]
-
 
 def reach_menu(game):
     """From the splash to the main menu with its more-games button, a new
@@ -53,32 +45,19 @@ def reach_menu(game):
         game.go(LOOK_FRAMES)
 
 
-def wait_for_size(game, size, what):
+def wait_for_size(run, game, size, what):
     """Frames until the game draws at size in a window of that size: the
     window manager answers in its own time (the time limit ends a hang)."""
     while True:
         game.go(LOOK_FRAMES)
         state = game.state()
         window = game.window_size()
-        waiting_for[0] = "%s: %s; it draws %s in a window of %s" % (what, size, state["view"], window)
+        run.waiting_for = "%s: %s; it draws %s in a window of %s" % (what, size, state["view"], window)
         if state["view"] == size and window == size:
             return state
 
 
-def stored_fullscreen(root):
-    """The full-screen setting in the player's preferences, or None."""
-    try:
-        with open(root + "/home/config/delvor/preferences") as prefs:
-            for line in prefs:
-                parts = line.split()
-                if parts[1:2] == ["fullscreen"]:
-                    return parts[2]
-    except OSError:
-        pass
-    return None
-
-
-def run(display, root, program, source, browser):
+def first_run(run, display, root, browser):
     """One first run: full screen, then out of it by the click. browser:
     whether an opener for the page is on the game's PATH."""
     tools = root + "/tools"
@@ -91,19 +70,19 @@ def run(display, root, program, source, browser):
         with open(tools + "/xdg-open", "w") as opener:
             opener.write("#!/bin/sh\nprintf '%%s' \"$1\" > %s\n" % opened)
         os.chmod(tools + "/xdg-open", 0o755)
-    game = Game(display, root, program, source, SEED, {"PATH": tools})
+    game = Game(display, root, run.program, run.source, SEED, {"PATH": tools})
     try:
-        waiting_for[0] = "the main menu"
+        run.waiting_for = "the main menu"
         reach_menu(game)
         # A first run starts full screen: the window and the drawn area
         # cover the screen.
-        state = wait_for_size(game, SCREEN_SIZE, "a first run full screen")
+        state = wait_for_size(run, game, SCREEN_SIZE, "a first run full screen")
         game.click(state["buttons"]["BUTTON_MOREGAMES"])
-        wait_for_size(game, WINDOW_SIZE, "the window back at the game's size after the click")
+        wait_for_size(run, game, WINDOW_SIZE, "the window back at the game's size after the click")
         if stored_fullscreen(root) != "false":
             raise Failure("the stored full-screen setting is %s, not false" % stored_fullscreen(root))
         if browser:
-            waiting_for[0] = "the browser"
+            run.waiting_for = "the browser"
             with open(opened) as page:
                 print("the browser was asked for %s" % page.read(), flush=True)
         print("out of full screen %s a browser" % ("with" if browser else "without"), flush=True)
@@ -114,40 +93,17 @@ def run(display, root, program, source, browser):
         game.end()
 
 
+def play(run):
+    server, display = start_server()
+    run.own(server)
+    run.own(start_window_manager(display, run.root))
+    for browser in (True, False):
+        # A fresh home each time: a first run.
+        first_run(run, display, "%s/%s" % (run.root, "browser" if browser else "none"), browser)
+
+
 def main():
-    if len(sys.argv) != 3:
-        print(__doc__)
-        return 2
-    program, source = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    tool = missing("Xvfb", "xdotool", "openbox")
-    if tool:
-        print("SKIP: %s is not installed (scripts/install-deps installs it)" % tool)
-        return SKIP
-
-    def out_of_time(*_):
-        raise Failure("no end within the time limit, waiting for " + waiting_for[0])
-
-    signal.signal(signal.SIGALRM, out_of_time)
-    signal.alarm(LIMIT_SECONDS)
-    root = tempfile.mkdtemp(prefix="delvor-moregames-")
-    server = None
-    manager = None
-    try:
-        server, display = start_server()
-        manager = start_window_manager(display, root)
-        for browser in (True, False):
-            # A fresh home each time: a first run.
-            run(display, "%s/%s" % (root, "browser" if browser else "none"), program, source, browser)
-        print("PASS")
-        return 0
-    except (Failure, OSError, subprocess.CalledProcessError, ValueError) as error:
-        print("FAIL: %s" % error)
-        return 1
-    finally:
-        signal.alarm(0)
-        stop(manager)
-        stop(server)
-        shutil.rmtree(root, ignore_errors=True)
+    return run_main(__doc__, "delvor-moregames-", ("Xvfb", "xdotool", "openbox"), LIMIT_SECONDS, play)
 
 
 if __name__ == "__main__":

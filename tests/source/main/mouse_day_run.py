@@ -19,14 +19,11 @@ DELVOR_UPDATE_REFERENCE=1 writes the reference pictures anew.
 """
 import os
 import shutil
-import signal
-import subprocess
 import sys
-import tempfile
 
 from PIL import Image, ImageChops
 
-from real_window import SKIP, VERBOSE, Failure, Game, missing, name_new_player, start_server, stop
+from real_window import VERBOSE, Failure, Game, name_new_player, run_main, start_server
 
 # A seed on which the scripted player does every kind of the site's work and wins the day.
 SEED = int(os.environ.get("DELVOR_MOUSE_SEED", "5"))
@@ -331,56 +328,37 @@ def finish_day(game):
         game.click(go_on)
 
 
+def play(run):
+    root = run.root
+    if VERBOSE:
+        run.at_end.append(lambda: os.path.exists(root + "/game.log") and shutil.copyfile(root + "/game.log",
+                                                                                          "game.log"))
+    run.waiting_for = "the day won by mouse"
+    os.makedirs(root + "/home/config/delvor")
+    # A window of the game's own size, not the first run's full screen.
+    with open(root + "/home/config/delvor/preferences", "w") as prefs:
+        prefs.write("delvor-preferences 1\ns  fullscreen false\n")
+    server, display = start_server()
+    run.own(server)
+    game = run.game = Game(display, root, run.program, run.source, SEED)
+    state = start_menus(game)
+    level, player = play_day(game, state)
+    print("day ended in state %d with funds %d of %d; drags %d, feeds %d, deliveries %s" %
+          (level["state"], level["funds"], level["win"], player.drags, player.feeds, player.deliveries))
+    if level["funds"] < level["win"]:
+        raise Failure("the day was lost: funds %d, to win %d" % (level["funds"], level["win"]))
+    if not player.drags or not player.feeds or not all(player.deliveries):
+        raise Failure("some of the site's work was never done by mouse")
+    if not set(range(16)) <= player.lessons:
+        raise Failure("the tutorial's notes seen by mouse were %s, not all sixteen" % sorted(player.lessons))
+    finish_day(game)
+    references = os.path.join(run.source, "tests/data/game")
+    for name in ("day-in-progress", "day-won"):
+        compare(root + "/out/%s.png" % name, os.path.join(references, "mouse-%s.png" % name))
+
+
 def main():
-    if len(sys.argv) != 3:
-        print(__doc__)
-        return 2
-    program, source = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    tool = missing("Xvfb", "xdotool")
-    if tool:
-        print("SKIP: %s is not installed (scripts/install-deps installs it)" % tool)
-        return SKIP
-    signal.signal(signal.SIGALRM, lambda *_: (_ for _ in ()).throw(Failure("no end within the time limit")))
-    signal.alarm(LIMIT_SECONDS)
-    root = tempfile.mkdtemp(prefix="delvor-mouse-")
-    server = None
-    game = None
-    try:
-        os.makedirs(root + "/home/config/delvor")
-        # A window of the game's own size, not the first run's full screen.
-        with open(root + "/home/config/delvor/preferences", "w") as prefs:
-            prefs.write("delvor-preferences 1\ns  fullscreen false\n")
-        server, display = start_server()
-        game = Game(display, root, program, source, SEED)
-        state = start_menus(game)
-        level, player = play_day(game, state)
-        print("day ended in state %d with funds %d of %d; drags %d, feeds %d, deliveries %s" %
-              (level["state"], level["funds"], level["win"], player.drags, player.feeds, player.deliveries))
-        if level["funds"] < level["win"]:
-            raise Failure("the day was lost: funds %d, to win %d" % (level["funds"], level["win"]))
-        if not player.drags or not player.feeds or not all(player.deliveries):
-            raise Failure("some of the site's work was never done by mouse")
-        if not set(range(16)) <= player.lessons:
-            raise Failure("the tutorial's notes seen by mouse were %s, not all sixteen" % sorted(player.lessons))
-        finish_day(game)
-        references = os.path.join(source, "tests/data/game")
-        for name in ("day-in-progress", "day-won"):
-            compare(root + "/out/%s.png" % name, os.path.join(references, "mouse-%s.png" % name))
-        print("PASS")
-        return 0
-    except (Failure, OSError, subprocess.CalledProcessError, ValueError) as error:
-        print("FAIL: %s" % error)
-        if game:
-            print(game.end())
-        return 1
-    finally:
-        signal.alarm(0)
-        if game:
-            game.end()
-        stop(server)
-        if VERBOSE and os.path.exists(root + "/game.log"):
-            shutil.copyfile(root + "/game.log", "game.log")
-        shutil.rmtree(root, ignore_errors=True)
+    return run_main(__doc__, "delvor-mouse-", ("Xvfb", "xdotool"), LIMIT_SECONDS, play)
 
 
 if __name__ == "__main__":

@@ -8,7 +8,10 @@ has received each one, and lets a number of frames of fixed length run.
 import json
 import os
 import shutil
+import signal
 import subprocess
+import sys
+import tempfile
 
 # The exit status that ctest shows as a skip.
 SKIP = 77
@@ -64,6 +67,82 @@ def stop(process):
     if process:
         process.kill()
         process.wait()
+
+
+def stored_fullscreen(root):
+    """The full-screen setting in the preferences under the run's home, or None."""
+    try:
+        with open(root + "/home/config/delvor/preferences") as prefs:
+            for line in prefs:
+                parts = line.split()
+                if parts[1:2] == ["fullscreen"]:
+                    return parts[2]
+    except OSError:
+        pass
+    return None
+
+
+class Run:
+    """What one run by a script owns: the game's program and the source
+    folder from the command line, a scratch folder, the processes it starts
+    (stopped in reverse order at the end, then the steps of at_end run), the
+    game whose output is shown on a failure, and what it waits for, told if
+    the time limit strikes."""
+
+    def __init__(self, program, source, root):
+        self.program = program
+        self.source = source
+        self.root = root
+        self.game = None
+        self.waiting_for = "the game's start"
+        self.processes = []
+        self.at_end = []
+
+    def own(self, process):
+        self.processes.append(process)
+        return process
+
+    def end(self):
+        if self.game:
+            self.game.end()
+        for process in reversed(self.processes):
+            stop(process)
+        for step in self.at_end:
+            step()
+
+
+def run_main(doc, prefix, tools, limit_seconds, play):
+    """The frame of a script's main: GAME SOURCE_ROOT from the command line,
+    a skip when a tool is missing, a time limit, a scratch folder, PASS or
+    FAIL with the game's output, and everything the run owns ended after.
+    play(run) does the run and raises Failure when something is wrong."""
+    if len(sys.argv) != 3:
+        print(doc)
+        return 2
+    tool = missing(*tools)
+    if tool:
+        print("SKIP: %s is not installed (scripts/install-deps installs it)" % tool)
+        return SKIP
+    run = Run(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]), tempfile.mkdtemp(prefix=prefix))
+
+    def out_of_time(*_):
+        raise Failure("no end within the time limit, waiting for " + run.waiting_for)
+
+    signal.signal(signal.SIGALRM, out_of_time)
+    signal.alarm(limit_seconds)
+    try:
+        play(run)
+        print("PASS")
+        return 0
+    except (Failure, OSError, subprocess.CalledProcessError, ValueError) as error:
+        print("FAIL: %s" % error)
+        if run.game:
+            print(run.game.end())
+        return 1
+    finally:
+        signal.alarm(0)
+        run.end()
+        shutil.rmtree(run.root, ignore_errors=True)
 
 
 class Game:
