@@ -17,6 +17,7 @@
 #include "source/scenes/SceneGame.h"
 #include "source/scenes/Tutorial.h"
 #include "tests/source/RandomPlayer.h"
+#include "tests/source/SiteSetup.h"
 
 namespace gametest {
 
@@ -68,7 +69,7 @@ private:
         case 5: ClickAt(HoleWhere([](DelvorHole* h) { return h->GetHoleState() == DelvorHole::HOLE_SURVEY; })); break;
         case 6: DragFreeWorkerTo(m_pLevel->GetHole(4, false)); break;
         case 7: ClickItem("ITEM_APPLE"); break;
-        case 8: ClickAt(HoleWhere([](DelvorHole* h) { return AsksFor(h, DelvorWorker::REQUEST_FOOD); })); break;
+        case 8: ClickAt(HoleWhere([](DelvorHole* h) { return HoleAsksFor(h, DelvorWorker::REQUEST_FOOD); })); break;
         case 10: ClickAt(HoleWhere([](DelvorHole* h) { return h->IsCurrentHoleLayerAnArtifact(); })); break;
         case 11: ClickItem(Draw(0, 1) ? "ITEM_SIFTER" : "ITEM_BRUSH"); break;
         case 12: {
@@ -134,14 +135,6 @@ private:
                 return hole;
         }
         return nullptr;
-    }
-    static bool AsksFor(DelvorHole* hole, int request) {
-        for (int slot = 0; slot < DelvorHole::SLOT_COUNT; ++slot) {
-            DelvorWorker* worker = hole->GetWorkerAtHoleLocation(slot);
-            if (worker && worker->GetRequest() == request)
-                return true;
-        }
-        return false;
     }
     int Draw(int min, int max) { return std::uniform_int_distribution<int>(min, max)(m_Draw); }
 

@@ -37,6 +37,7 @@
 #include "tests/source/GameTestSupport.h"
 #include "tests/source/NodeQueries.h"
 #include "tests/source/ScriptedPlayer.h"
+#include "tests/source/SiteSetup.h"
 
 using gametest::AppHarness;
 
@@ -348,14 +349,7 @@ private:
     static constexpr int kMaxAnswers = 80;
     static constexpr int kRetryFrames = 30;
 
-    static bool AsksForFood(DelvorHole* hole) {
-        for (int slot = 0; slot < DelvorHole::SLOT_COUNT; ++slot) {
-            DelvorWorker* worker = hole->GetWorkerAtHoleLocation(slot);
-            if (worker && worker->GetRequest() == DelvorWorker::REQUEST_FOOD)
-                return true;
-        }
-        return false;
-    }
+    static bool AsksForFood(DelvorHole* hole) { return gametest::HoleAsksFor(hole, DelvorWorker::REQUEST_FOOD); }
     void ClickOnIf(ClickObject* object) {
         if (object)
             ClickOn(object);
@@ -529,14 +523,7 @@ private:
         }
         return nullptr;
     }
-    static bool AsksForFood(DelvorHole* hole) {
-        for (int slot = 0; slot < DelvorHole::SLOT_COUNT; ++slot) {
-            DelvorWorker* worker = hole->GetWorkerAtHoleLocation(slot);
-            if (worker && worker->GetRequest() == DelvorWorker::REQUEST_FOOD)
-                return true;
-        }
-        return false;
-    }
+    static bool AsksForFood(DelvorHole* hole) { return gametest::HoleAsksFor(hole, DelvorWorker::REQUEST_FOOD); }
 
     void ClickOn(ClickObject* object) {
         if (object)

@@ -20,6 +20,7 @@
 #include "source/scenes/SceneGame.h"
 #include "tests/engine/io/SaveFolder.h"
 #include "tests/source/AppHarness.h"
+#include "tests/source/SiteSetup.h"
 #include "tests/source/DayEntry.h"
 #include "tests/source/GameTestSupport.h"
 #include "tests/source/ScriptedPlayer.h"
@@ -41,17 +42,6 @@ constexpr int MAX_WAIT_MS = 20000;
 constexpr int WIND_DOWN_MS = 120000;
 
 
-// The hole dug down to its first find, nobody at it.
-void ToFind(DelvorHole* hole) {
-    if (hole->GetHoleState() == DelvorHole::HOLE_SURVEY)
-        hole->SurveyHole();
-    hole->SetHoleState(DelvorHole::HOLE_WORKING);
-    while (!hole->IsCurrentHoleLayerAnArtifact() && hole->GetCurrentDepth() < hole->GetLayerCount())
-        hole->AdvanceCurrentHoleDepth();
-    hole->SetHoleState(DelvorHole::HOLE_REQUEST);
-    hole->CreateArtifact();
-    hole->DisplayHole();
-}
 
 // The carrier's tool that answers the request code.
 ClickObject* Tool(SceneGame* level, int code) {
@@ -147,8 +137,8 @@ private:
             ADD_FAILURE() << "the day's third and fourth holes are not its left and right holes";
             return false;
         }
-        ToFind(site.left);
-        ToFind(site.right);
+        gametest::DigToFirstFind(site.left);
+        gametest::DigToFirstFind(site.right);
         EXPECT_TRUE(level->GetClickHandler().ProcessClick(site.right));
         EXPECT_GE(game.StepUntil([&] {
             return site.vuru->GetHole() == site.right && site.vuru->GetVuruState() == Vuru::VURU_WAITING_FOR_TOOLS &&

@@ -29,6 +29,7 @@
 #include "source/scenes/LevelEffects.h"
 #include "source/scenes/SceneGame.h"
 #include "tests/source/RealDayFixture.h"
+#include "tests/source/SiteSetup.h"
 #include "tests/source/game/HoleMarks.h"
 
 namespace {
@@ -82,17 +83,6 @@ const std::pair<int, int> kBalloonRequests[] = {
     {R::REQUEST_APPLE, 0},  {0, R::REQUEST_CANTEEN}, {R::REQUEST_APPLE, R::REQUEST_CANTEEN}, {R::REQUEST_MEDICINE, 0},
     {R::REQUEST_SIFTER, 0}, {R::REQUEST_SIFTER, R::REQUEST_BRUSH}};
 
-// The hole dug down to its first find, nobody at it.
-void ToFind(DelvorHole* hole) {
-    if (hole->GetHoleState() == DelvorHole::HOLE_SURVEY)
-        hole->SurveyHole();
-    hole->SetHoleState(DelvorHole::HOLE_WORKING);
-    while (!hole->IsCurrentHoleLayerAnArtifact() && hole->GetCurrentDepth() < hole->GetLayerCount())
-        hole->AdvanceCurrentHoleDepth();
-    hole->SetHoleState(DelvorHole::HOLE_REQUEST);
-    hole->CreateArtifact();
-    hole->DisplayHole();
-}
 
 // Shown, and every node above it too.
 bool Shown(ZQ2::GameNode* node) {
@@ -221,7 +211,7 @@ TEST_P(TimeUpCloud, LeavesEveryBalloonInSightWhileTheDayWaitsForVurusTools) {
     SurveyEveryHole(level);
     DelvorHole* hole = level->GetHole(1, false);
     ASSERT_NE(hole, nullptr);
-    ToFind(hole);
+    gametest::DigToFirstFind(hole);
     Vuru* vuru = level->GetVuru();
     ASSERT_TRUE(level->GetClickHandler().ProcessClick(hole));
     ASSERT_GE(m_pGame->StepUntil([&] {
