@@ -182,6 +182,9 @@ bool SceneGame::DropWorkerOnHole(ClickObject* target) {
     ZQ2::SmartPtr<DelvorWorker> worker = m_spWorkerToDrag;
     auto* hole = ZQ2::DynamicCast<DelvorHole>(target);
     if (!worker || !hole || !hole->CanAddWorker(worker.Get())) {
+        // A hole that will not take him says so, as any refused order does.
+        if (worker && hole)
+            PlaySound("SOUND_CHOOSE_FAIL");
         SetWorkerToDrag(nullptr);
         return false;
     }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "source/game/DVClickHandler.h"
 #include "source/game/DelvorClock.h"
 #include "source/game/DelvorHole.h"
 #include "source/game/DelvorItem.h"
@@ -64,10 +65,15 @@ public:
         m_iSounds = m_Game.Sounds().size();
         m_bPending = true;
     }
-    // Just before a drag's release: the dragged worker must be placed or
-    // the drop refused aloud.
-    void BeforeDrop() {
-        m_bOrder = m_pLevel->GetWorkerToDrag() != nullptr && SiteTakesClicks(SceneGame::STATE_RUNNING);
+    // Just before a drag's release at (x, y): let go over a hole, or over a
+    // figure at one, the dragged worker must be placed there or the drop
+    // refused aloud; let go anywhere else he only goes back.
+    void BeforeDrop(float x, float y) {
+        m_pDropped = m_pLevel->GetWorkerToDrag();
+        ClickObject* over = FrontMostAt(x, y, m_pDropped);
+        Tutorial* lesson = m_pLevel->GetTutorial();
+        m_bOrder = m_pDropped && SiteTakesClicks(SceneGame::STATE_RUNNING) && DVClickHandler::OrderedHole(over) &&
+                   !(lesson && lesson->IsActive() && !lesson->WouldAllowClick(over));
         m_Before = Take();
         m_iSounds = m_Game.Sounds().size();
         m_bPending = true;
@@ -76,6 +82,8 @@ public:
     // Once the frame that took the click has run.
     eVerdict After() {
         m_bPending = false;
+        DelvorWorker* dropped = m_pDropped;
+        m_pDropped = nullptr;
         if (!m_bOrder)
             return NO_ORDER;
         // The click's own sound tells an order taken on a list, which the
@@ -87,6 +95,8 @@ public:
                 return REFUSED_ALOUD;
             taken = taken || sounds[i] == "delvor/SOUND_INGAME_CLICK";
         }
+        if (dropped)
+            return dropped->GetHole() ? CARRIED_OUT : SILENT;
         return taken || !(Take() == m_Before) ? CARRIED_OUT : SILENT;
     }
 
@@ -133,13 +143,13 @@ private:
     }
 
     // The site's object a click at (x, y) reaches first: the front-most
-    // shown click object there, in drawing order.
-    ClickObject* FrontMostAt(float x, float y) const {
+    // shown click object there, in drawing order, but for the one carried.
+    ClickObject* FrontMostAt(float x, float y, const ClickObject* carried = nullptr) const {
         std::vector<ClickObject*> objects;
         CollectNodes(m_pLevel, objects);
         ClickObject* front = nullptr;
         for (ClickObject* object : objects)
-            if (Shown(object) && object->ZQ2::Sprite::IsInside(x, y))
+            if (object != carried && Shown(object) && object->ZQ2::Sprite::IsInside(x, y))
                 front = object;
         return front;
     }
@@ -189,6 +199,7 @@ private:
     size_t m_iSounds = 0;
     bool m_bOrder = false;
     bool m_bPending = false;
+    DelvorWorker* m_pDropped = nullptr;  // the worker let go, not held: one of the level's
 };
 
 }  // namespace gametest

@@ -240,7 +240,7 @@ private:
             return false;
         const int type = m_iDragStep == 1 ? ZQ2::MESSAGE_MOUSE_MOVED : ZQ2::MESSAGE_MOUSE_LEFT_UP;
         if (type == ZQ2::MESSAGE_MOUSE_LEFT_UP)
-            m_Judge.BeforeDrop();
+            m_Judge.BeforeDrop(m_fDropX, m_fDropY);
         m_Game.Post(type, new ZQ2::MouseMessageData(m_fDropX, m_fDropY, 0, false));
         m_iDragStep = m_iDragStep == 1 ? 2 : 0;
         return true;

@@ -634,3 +634,22 @@ TEST_F(SiteOrders, ASecondMedicineForTheSameHoleIsRefusedAloudThenBrought) {
         << "the second medicine never came";
     ExpectTheDayEnds();
 }
+
+// Day 1-1: a digger dragged onto the hole not yet surveyed, which takes
+// nobody: he goes back to his place, and the refusal is heard. He went back
+// without a sound, the one order by mouse refused unheard.
+TEST_F(SiteOrders, ADropTheHoleRefusesIsRefusedAloud) {
+    ASSERT_TRUE(Begin(1, 1));
+    DelvorHole* right = Hole(4);
+    DelvorWorker* digger = Digger(0);
+    ASSERT_TRUE(right && digger);
+    ASSERT_EQ(right->GetHoleState(), DelvorHole::HOLE_SURVEY);
+    const size_t before = m_pGame->Sounds().size();
+    Drag(digger, right);
+    EXPECT_EQ(right->GetWorkerIndex(digger), -1);
+    EXPECT_TRUE(digger->IsInHomePosition()) << "he did not go back to his place";
+    const std::vector<std::string>& sounds = m_pGame->Sounds();
+    EXPECT_NE(std::find(sounds.begin() + static_cast<long>(before), sounds.end(), "delvor/SOUND_CHOOSE_FAIL"),
+              sounds.end());
+    ExpectTheDayEnds();
+}
