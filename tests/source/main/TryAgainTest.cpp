@@ -66,11 +66,18 @@ struct LostDay {
     const Clicks* clicks;
 };
 
+// Each day with each way of clicking; under the sanitizers, which take many
+// times as long to lose a whole day, each day with one of them.
 std::vector<LostDay> LostDays() {
     std::vector<LostDay> days;
+#ifdef DELVOR_SANITIZED
+    days.push_back({3, 2, &kClicks[1]});
+    days.push_back({6, 4, &kClicks[2]});
+#else
     for (const auto& [country, day] : {std::pair{3, 2}, std::pair{6, 4}})
         for (const Clicks& clicks : kClicks)
             days.push_back({country, day, &clicks});
+#endif
     return days;
 }
 
