@@ -128,14 +128,7 @@ private:
         return there;
     }
     template <class Seen>
-    DelvorHole* HoleWhere(Seen seen) const {
-        for (int n = 1; n <= SceneGame::MAX_HOLES; ++n) {
-            DelvorHole* hole = m_pLevel->GetHole(n, false);
-            if (hole && seen(hole))
-                return hole;
-        }
-        return nullptr;
-    }
+    DelvorHole* HoleWhere(Seen seen) const { return gametest::FirstHoleWhere(m_pLevel, seen); }
     int Draw(int min, int max) { return std::uniform_int_distribution<int>(min, max)(m_Draw); }
 
     RandomPlayer& m_Player;

@@ -1,8 +1,10 @@
 #pragma once
 // What the play tests set up or read on a hole of a real day's site: a
-// hole dug down to its first find, and whether a worker there asks for a need.
+// hole dug down to its first find, whether a worker there asks for a need,
+// and the first hole that answers a question.
 #include "source/game/DelvorHole.h"
 #include "source/game/DelvorWorker.h"
+#include "source/scenes/SceneGame.h"
 
 namespace gametest {
 
@@ -26,6 +28,17 @@ inline bool HoleAsksFor(const DelvorHole* hole, int request) {
             return true;
     }
     return false;
+}
+
+// The first hole of the day, in the site's order, that answers seen.
+template <class Seen>
+DelvorHole* FirstHoleWhere(SceneGame* level, Seen seen) {
+    for (int n = 1; n <= SceneGame::MAX_HOLES; ++n) {
+        DelvorHole* hole = level->GetHole(n, false);
+        if (hole && seen(hole))
+            return hole;
+    }
+    return nullptr;
 }
 
 }  // namespace gametest

@@ -264,15 +264,8 @@ public:
         return nullptr;
     }
 
-    // The first hole of the day that answers seen.
-    DelvorHole* HoleWhere(const std::function<bool(DelvorHole*)>& seen) const {
-        for (int n = 1; n <= SceneGame::MAX_HOLES; ++n) {
-            DelvorHole* hole = m_pLevel->GetHole(n, false);
-            if (hole && seen(hole))
-                return hole;
-        }
-        return nullptr;
-    }
+    template <class Seen>
+    DelvorHole* HoleWhere(Seen seen) const { return gametest::FirstHoleWhere(m_pLevel, seen); }
     DelvorWorker* WorkerAt(int n) const {
         for (int slot = 0; slot < DelvorHole::SLOT_COUNT; ++slot)
             if (DelvorWorker* worker = Hole(n)->GetWorkerAtHoleLocation(slot))
@@ -515,14 +508,8 @@ private:
         return lesson && lesson->GetPhase() == Tutorial::PHASE_SHOWN ? lesson->GetCurTutorial() : -1;
     }
 
-    DelvorHole* HoleWhere(const std::function<bool(DelvorHole*)>& seen) const {
-        for (int n = 1; n <= SceneGame::MAX_HOLES; ++n) {
-            DelvorHole* hole = m_pLevel->GetHole(n, false);
-            if (hole && seen(hole))
-                return hole;
-        }
-        return nullptr;
-    }
+    template <class Seen>
+    DelvorHole* HoleWhere(Seen seen) const { return gametest::FirstHoleWhere(m_pLevel, seen); }
     static bool AsksForFood(DelvorHole* hole) { return gametest::HoleAsksFor(hole, DelvorWorker::REQUEST_FOOD); }
 
     void ClickOn(ClickObject* object) {
