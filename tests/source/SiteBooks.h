@@ -5,7 +5,8 @@
 // a player would see its break: a worker held by two holes, a walker who
 // stands still, a chosen worker who can no longer take orders, an order
 // lying on the list of a figure who stands idle, an order struck off a
-// list unheard, lessons that hold the site with nothing to read or await. A break is told with its frame, its rule and the site.
+// list unheard, lessons that hold the site with nothing to read or await.
+// A break is told with its frame, its rule and the site.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
