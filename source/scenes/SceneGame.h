@@ -348,9 +348,6 @@ public:
     void TutorialGetItemChosen(std::string& name) const;
     bool TutorialAllowsHighlight(ClickObject* object) const;
     bool AdvanceStateIfTutorialAllowsClick(ClickObject* object);
-    // Whether what the first day's lessons wait for with no note up (a walk,
-    // a survey, a meal, a dig, a delivery) is on its way; false without lessons.
-    bool IsTutorialAwaitedOnItsWay() const;
 
     // ---- directing the characters
     int GetDestType(ClickObject* target, ClickObject* character) const;

@@ -253,8 +253,6 @@ bool SceneGame::TutorialAllowsHighlight(ClickObject* object) const {
     return m_spTutorial->WouldAllowClick(object);
 }
 
-bool SceneGame::IsTutorialAwaitedOnItsWay() const { return m_spTutorial && m_spTutorial->IsAwaitedOnItsWay(); }
-
 bool SceneGame::AdvanceStateIfTutorialAllowsClick(ClickObject* object) {
     return !m_spTutorial || m_spTutorial->AdvanceStateIfTutorialAllowsClick(object);
 }

@@ -50,10 +50,8 @@ public:
     // Just before the release that chooses a waiting worker: he is chosen,
     // in working time, when the lessons let him be.
     void BeforeChoice(DelvorWorker* worker) {
-        Tutorial* lesson = m_pLevel->GetTutorial();
         m_bOrder = SiteTakesClicks(SceneGame::STATE_RUNNING) && worker->IsInHomePosition() &&
-                   m_pLevel->GetClickHandler().GetOperator() != worker &&
-                   !(lesson && lesson->IsActive() && !lesson->WouldAllowClick(worker));
+                   m_pLevel->GetClickHandler().GetOperator() != worker && m_pLevel->TutorialAllowsHighlight(worker);
         m_Before = Take();
         m_iSounds = m_Game.Sounds().size();
         m_bPending = true;
@@ -71,9 +69,8 @@ public:
     void BeforeDrop(float x, float y) {
         m_pDropped = m_pLevel->GetWorkerToDrag();
         ClickObject* over = FrontMostAt(x, y, m_pDropped);
-        Tutorial* lesson = m_pLevel->GetTutorial();
         m_bOrder = m_pDropped && SiteTakesClicks(SceneGame::STATE_RUNNING) && DVClickHandler::OrderedHole(over) &&
-                   !(lesson && lesson->IsActive() && !lesson->WouldAllowClick(over));
+                   m_pLevel->TutorialAllowsHighlight(over);
         m_Before = Take();
         m_iSounds = m_Game.Sounds().size();
         m_bPending = true;
@@ -171,20 +168,17 @@ private:
     bool GivesOrder(ClickObject* object) const {
         if (!object || !SiteTakesClicks(SceneGame::STATE_HOLES_FINISHED) || ZQ2::DynamicCast<Tutorial>(object))
             return false;
-        if ((object->IsReqBalloon() || object->IsMeter()) && object->GetParentHole())
-            object = object->GetParentHole();
-        if (Tutorial* lesson = m_pLevel->GetTutorial(); lesson && lesson->IsActive() && !lesson->WouldAllowClick(object))
+        if (!m_pLevel->TutorialAllowsHighlight(object))
             return false;
-        if (ZQ2::DynamicCast<DelvorHole>(object))
+        // A hole, its balloon or meter, or Vuru or a worker at it stands for
+        // the hole. A waiting worker is picked up by the press and put back
+        // by the release.
+        if (DVClickHandler::OrderedHole(object))
             return true;
         if (auto* item = ZQ2::DynamicCast<DelvorItem>(object))
             return !item->IsBin() || !DovidiHasNothingToThrow();
         if (auto* villain = ZQ2::DynamicCast<Vuvivedod>(object))
             return villain->CanBonkNow();
-        // Vuru or a worker at a hole stands for the hole. A waiting worker is
-        // picked up by the press and put back by the release.
-        if (ZQ2::DynamicCast<Vuru>(object) || ZQ2::DynamicCast<DelvorWorker>(object))
-            return static_cast<DelvorCharacter*>(object)->GetCurrentHole() != nullptr;
         return false;
     }
     bool DovidiHasNothingToThrow() const {

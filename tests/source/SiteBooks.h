@@ -274,9 +274,7 @@ private:
     // last one asked for is on its way: else nothing the player does moves on.
     void CheckLessons() {
         Tutorial* lesson = m_pLevel->GetTutorial();
-        if (!lesson || !lesson->IsActive() || lesson->IsContext() || lesson->GetPhase() != Tutorial::PHASE_HIDDEN)
-            return;
-        if (!m_pLevel->IsTutorialAwaitedOnItsWay())
+        if (lesson && lesson->IsStalled())
             Lasting("lessons", "the lessons hold the site at step " + std::to_string(lesson->GetStepState()) +
                                    " with no note up and nothing on its way");
     }

@@ -381,7 +381,7 @@ private:
         if (step < m_iLastStep)
             m_sStalls += "step " + std::to_string(m_iLastStep) + " fell back to " + std::to_string(step) + "; ";
         m_iLastStep = step;
-        if (Lesson()->GetPhase() == Tutorial::PHASE_HIDDEN && !m_pLevel->IsTutorialAwaitedOnItsWay())
+        if (Lesson()->GetPhase() == Tutorial::PHASE_HIDDEN && !Lesson()->IsAwaitedOnItsWay())
             m_sStalls += "no note and nothing on its way at step " + std::to_string(step) + "; ";
         DelvorHole* hole3 = Hole(3);
         DelvorHole* hole4 = Hole(4);
@@ -879,11 +879,11 @@ TEST_F(TutorialPlay, ALessonWhoseAwaitedWalkIsCalledOffShowsItsNoteAgain) {
         DelvorCharacter* walker = wait.bVuru ? static_cast<DelvorCharacter*>(level->GetVuru()) : level->GetDovidi();
         ASSERT_GE(game.StepUntil([&] { return level->GetTutorialVisibleState() == -1; }, 600), 0);
         ASSERT_EQ(walker->GetState(), DelvorCharacter::STATE_WALKING);
-        EXPECT_TRUE(level->IsTutorialAwaitedOnItsWay());
+        EXPECT_TRUE(level->GetTutorial()->IsAwaitedOnItsWay());
         EXPECT_EQ(site.Stalls(), "");
 
         walker->ClearCurrentRoutine();
-        EXPECT_FALSE(level->IsTutorialAwaitedOnItsWay());
+        EXPECT_FALSE(level->GetTutorial()->IsAwaitedOnItsWay());
         EXPECT_TRUE(site.AwaitLesson(wait.iNote, 60)) << "no note came back";
         EXPECT_EQ(site.Step(), asked);
     }
