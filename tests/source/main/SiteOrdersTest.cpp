@@ -252,6 +252,12 @@ protected:
         return !Walking(m_pDovidi) && m_pDovidi->GetBossActivity() == DelvorBoss::ACTIVITY_NONE &&
                m_pDovidi->GetStack().empty();
     }
+    // The refusal sound played since the game had played the first `since` sounds.
+    bool RefusalHeardSince(size_t since) const {
+        const std::vector<std::string>& sounds = m_pGame->Sounds();
+        return std::find(sounds.begin() + static_cast<std::ptrdiff_t>(since), sounds.end(),
+                         "delvor/SOUND_CHOOSE_FAIL") != sounds.end();
+    }
     // The day's clock run out: the whistle.
     void Whistle() {
         DelvorClock* clock = m_pLevel->GetClock();
@@ -482,9 +488,7 @@ TEST_F(SiteOrders, AnOrderHerFullHandsCannotTakeIsRefusedAloud) {
     ASSERT_EQ(m_pDovidi->GetNumItemsInStack(), 2) << "the apple was not taken on her list";
     const size_t before = m_pGame->Sounds().size();
     ASSERT_TRUE(StepUntil([&] { return m_pDovidi->GetNumItems() == 2 && DovidiIdle(); }, ERRAND_FRAMES));
-    const std::vector<std::string>& sounds = m_pGame->Sounds();
-    EXPECT_NE(std::find(sounds.begin() + static_cast<long>(before), sounds.end(), "delvor/SOUND_CHOOSE_FAIL"),
-              sounds.end());
+    EXPECT_TRUE(RefusalHeardSince(before));
     ExpectTheDayEnds();
 }
 
@@ -622,9 +626,7 @@ TEST_F(SiteOrders, ASecondMedicineForTheSameHoleIsRefusedAloudThenBrought) {
         << "the first medicine was delivered before the second order";
     const size_t before = m_pGame->Sounds().size();
     Click(Item("ITEM_MEDICINE"));
-    const std::vector<std::string>& sounds = m_pGame->Sounds();
-    EXPECT_NE(std::find(sounds.begin() + static_cast<long>(before), sounds.end(), "delvor/SOUND_CHOOSE_FAIL"),
-              sounds.end()) << "the second medicine was not refused aloud";
+    EXPECT_TRUE(RefusalHeardSince(before)) << "the second medicine was not refused aloud";
     Click(hole);
     ASSERT_TRUE(StepUntil([&] { return !hypnotised(first) || !hypnotised(second); }, ERRAND_FRAMES));
     ASSERT_TRUE(StepUntil([&] { return DovidiIdle(); }, ERRAND_FRAMES));
@@ -648,8 +650,6 @@ TEST_F(SiteOrders, ADropTheHoleRefusesIsRefusedAloud) {
     Drag(digger, right);
     EXPECT_EQ(right->GetWorkerIndex(digger), -1);
     EXPECT_TRUE(digger->IsInHomePosition()) << "he did not go back to his place";
-    const std::vector<std::string>& sounds = m_pGame->Sounds();
-    EXPECT_NE(std::find(sounds.begin() + static_cast<long>(before), sounds.end(), "delvor/SOUND_CHOOSE_FAIL"),
-              sounds.end());
+    EXPECT_TRUE(RefusalHeardSince(before));
     ExpectTheDayEnds();
 }

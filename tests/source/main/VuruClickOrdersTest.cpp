@@ -20,10 +20,10 @@
 #include "source/scenes/SceneGame.h"
 #include "tests/engine/io/SaveFolder.h"
 #include "tests/source/AppHarness.h"
-#include "tests/source/SiteSetup.h"
 #include "tests/source/DayEntry.h"
 #include "tests/source/GameTestSupport.h"
 #include "tests/source/ScriptedPlayer.h"
+#include "tests/source/SiteSetup.h"
 
 using gametest::AppHarness;
 
@@ -40,8 +40,6 @@ constexpr int SETTLE_MS = 4000;
 constexpr int MAX_WAIT_MS = 20000;
 // After the whistle the day ends well within this.
 constexpr int WIND_DOWN_MS = 120000;
-
-
 
 // The carrier's tool that answers the request code.
 ClickObject* Tool(SceneGame* level, int code) {

@@ -83,7 +83,6 @@ const std::pair<int, int> kBalloonRequests[] = {
     {R::REQUEST_APPLE, 0},  {0, R::REQUEST_CANTEEN}, {R::REQUEST_APPLE, R::REQUEST_CANTEEN}, {R::REQUEST_MEDICINE, 0},
     {R::REQUEST_SIFTER, 0}, {R::REQUEST_SIFTER, R::REQUEST_BRUSH}};
 
-
 // Shown, and every node above it too.
 bool Shown(ZQ2::GameNode* node) {
     for (; node; node = node->GetParent())
