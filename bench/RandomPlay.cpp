@@ -2,11 +2,11 @@
 // the scripted player (tests/source/RandomDay.h), over more days and seeds
 // than the test suite plays:
 //
-//   random_play [--days 1-1,1-1L,2-3,5|all] [--seeds N] [--jobs J]
+//   random_play [--days 1-1,1-1L,2-3,5|all] [--seeds N|A-B] [--jobs J]
 //
 // plays every day named ("5" is every day of the fifth country, "1-1L" the
-// first day with the lessons; default all) with seeds 1..N (default 5), J
-// at a time (default half the processors), each in a process of its own:
+// first day with the lessons; default all) with seeds 1..N, or A..B
+// (default 1..5), J at a time (default half the processors), each in a process of its own:
 // the game keeps its state in globals. Prints a table a day: ended by
 // itself, ended with help (an order had to be given twice), never ended (not
 // at its card game within the bound after the clock ran out), crashed (the
@@ -247,8 +247,16 @@ private:
     std::vector<Running> m_Running;
 };
 
+// "N" is the seeds 1 to N, "A-B" the seeds A to B.
+bool ParseSeeds(const std::string& text, int& first, int& last) {
+    const size_t dash = text.find('-');
+    first = dash == std::string::npos ? 1 : Number(text.substr(0, dash));
+    last = Number(dash == std::string::npos ? text : text.substr(dash + 1));
+    return first >= 1 && last >= first;
+}
+
 int Usage(const char* self) {
-    std::fprintf(stderr, "usage: %s [--days 1-1,1-1L,2-3,5|all] [--seeds N] [--jobs J]\n", self);
+    std::fprintf(stderr, "usage: %s [--days 1-1,1-1L,2-3,5|all] [--seeds N|A-B] [--jobs J]\n", self);
     return 2;
 }
 
@@ -256,7 +264,7 @@ int Usage(const char* self) {
 
 int main(int argc, char** argv) {
     std::string daysText = "all";
-    int seeds = 5;
+    std::string seedsText = "5";
     int parallel = std::max(1, static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)) / 2);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -266,19 +274,21 @@ int main(int argc, char** argv) {
         if (arg == "--days")
             daysText = value;
         else if (arg == "--seeds")
-            seeds = Number(value);
+            seedsText = value;
         else if (arg == "--jobs")
             parallel = Number(value);
         else
             return Usage(argv[0]);
     }
     std::vector<Day> days;
-    if (!ParseDays(daysText, days) || seeds < 1 || parallel < 1)
+    int firstSeed = 0;
+    int lastSeed = 0;
+    if (!ParseDays(daysText, days) || !ParseSeeds(seedsText, firstSeed, lastSeed) || parallel < 1)
         return Usage(argv[0]);
 
     std::vector<Job> jobs;
     for (const Day& day : days) {
-        for (int seed = 1; seed <= seeds; ++seed) {
+        for (int seed = firstSeed; seed <= lastSeed; ++seed) {
             Job job;
             job.day = day;
             job.iSeed = static_cast<unsigned>(seed);
@@ -316,7 +326,8 @@ int main(int argc, char** argv) {
     for (const auto& [day, row] : table)
         print(day.Name(), row);
     print("all", totals);
-    std::printf("\n%zu days x %d seeds in %.0f s with %d jobs\n", days.size(), seeds, seconds, parallel);
+    std::printf("\n%zu days x seeds %d-%d in %.0f s with %d jobs\n", days.size(), firstSeed, lastSeed, seconds,
+                parallel);
     for (const Job& job : runner.Jobs())
         if (!job.Clean())
             std::printf("\n%s\n", job.sOutput.c_str());

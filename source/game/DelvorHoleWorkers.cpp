@@ -69,7 +69,10 @@ void DelvorHole::AddWorker(DelvorWorker* worker) {
     if (!worker || slot < 0 || GetWorkerIndex(worker) >= 0)
         return;
     // A worker holds a place at one hole only: the one he held before lets
-    // him go, or it would count a worker who never comes.
+    // him go, or it would count a worker who never comes. Play never gets
+    // here with a worker held elsewhere (only a worker standing in the
+    // waiting row, who holds no place, is sent to a hole): this guards
+    // callers to come, and no test reaches it.
     if (DelvorHole* former = worker->GetHole(); former && former != this)
         former->RemoveWorker(worker);
     m_aspWorkers[slot] = worker;

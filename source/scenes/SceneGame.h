@@ -4,7 +4,9 @@
 // action by type against the goal and the expert goal, and stores the
 // day's result in the player's profile.
 #include <array>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/SmartPtr.h"
@@ -255,6 +257,10 @@ public:
     // The extra of the latest award of a type (for a find, the crate lid
     // its score rises from), -1 before any.
     int GetLastScoreExtra(int type) const;
+    // Told of every award as it is made (its type, whether a penalty, what
+    // it was earned at), for whoever keeps the day's accounts; one at a time.
+    using ScoreWatcher = std::function<void(int type, bool penalty, const ZQ2::Sprite* at)>;
+    void SetScoreWatcher(ScoreWatcher watcher) { m_ScoreWatcher = std::move(watcher); }
     bool PassedGoal(int oldFunds, int newFunds) const;
     bool PassedExpert(int oldFunds, int newFunds) const;
     bool ExceededGoal() const;
@@ -506,6 +512,7 @@ private:
     int m_aiScoreValues[SCORE_TYPE_COUNT] = {};
     int m_aiPenaltyValues[SCORE_TYPE_COUNT] = {};
     ZQ2::UTF8String m_asScoreTexts[SCORE_TYPE_COUNT];
+    ScoreWatcher m_ScoreWatcher;
     std::array<int, SCORE_TYPE_COUNT> m_aiLastScoreExtras = [] {
         std::array<int, SCORE_TYPE_COUNT> none{};
         none.fill(-1);

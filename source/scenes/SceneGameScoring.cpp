@@ -104,6 +104,8 @@ int SceneGame::GetArtifactScore(int type) const {
 void SceneGame::AddPointsByType(int type, bool penalty, ZQ2::Sprite* sprite, int extra) {
     if (type >= 0 && type < SCORE_TYPE_COUNT)
         m_aiLastScoreExtras[static_cast<size_t>(type)] = extra;
+    if (m_ScoreWatcher)
+        m_ScoreWatcher(type, penalty, sprite);
     const int value = GetScoreValue(type, penalty);
     AnimateScore(value, type, penalty, sprite, extra);
     if (value > 0)

@@ -3,11 +3,15 @@
 // that gives an order must have it carried out (a figure sets off or takes
 // it on its list, an item is taken, a worker chosen or placed, the villain
 // bonked, the hourglass turned) or refused with the refusal sound. A click
-// that gives an order and does neither is a silent order.
+// that gives an order and does neither is a silent order. An item is taken
+// when it is picked up into Dovidi's hands, even where her hands look the
+// same after (an item of a kind she held, once the day is over, for the one
+// she drops).
 //
 // The clicks that give no order: any click outside the day's working time
 // (before its start, after the holes are finished), under the menu or a
-// dialog (the day's opening one still fading out takes clicks); a
+// dialog (the day's opening one still fading out takes clicks), or handled
+// in the frame that ends the working time or brings the menu or a dialog; a
 // click the lessons hold back while a note is up, or on the note itself; a
 // click on Dovidi; on Vuru or a worker who holds no place at a hole (at
 // one, the click is the hole's; a waiting worker is picked up by the press
@@ -42,7 +46,10 @@ public:
     // Just before a click is posted at (x, y): what it stands for and how
     // the site stood.
     void Before(float x, float y) {
-        m_bOrder = GivesOrder(FrontMostAt(x, y));
+        ClickObject* clicked = FrontMostAt(x, y);
+        m_bOrder = GivesOrder(clicked);
+        m_iLastState = SceneGame::STATE_HOLES_FINISHED;
+        m_pItem = ZQ2::DynamicCast<DelvorItem>(clicked);
         m_Before = Take();
         m_iSounds = m_Game.Sounds().size();
         m_bPending = true;
@@ -50,6 +57,7 @@ public:
     // Just before the release that chooses a waiting worker: he is chosen,
     // in working time, when the lessons let him be.
     void BeforeChoice(DelvorWorker* worker) {
+        m_iLastState = SceneGame::STATE_RUNNING;
         m_bOrder = SiteTakesClicks(SceneGame::STATE_RUNNING) && worker->IsInHomePosition() &&
                    m_pLevel->GetClickHandler().GetOperator() != worker && m_pLevel->TutorialAllowsHighlight(worker);
         m_Before = Take();
@@ -58,6 +66,7 @@ public:
     }
     // Just before the hourglass is pressed: it is turned.
     void BeforeHourglass() {
+        m_iLastState = SceneGame::STATE_RUNNING;
         m_bOrder = SiteTakesClicks(SceneGame::STATE_RUNNING);
         m_Before = Take();
         m_iSounds = m_Game.Sounds().size();
@@ -68,6 +77,7 @@ public:
     // refused aloud; let go anywhere else he only goes back.
     void BeforeDrop(float x, float y) {
         m_pDropped = m_pLevel->GetWorkerToDrag();
+        m_iLastState = SceneGame::STATE_RUNNING;
         ClickObject* over = FrontMostAt(x, y, m_pDropped);
         m_bOrder = m_pDropped && SiteTakesClicks(SceneGame::STATE_RUNNING) && DVClickHandler::OrderedHole(over) &&
                    m_pLevel->TutorialAllowsHighlight(over);
@@ -81,16 +91,24 @@ public:
         m_bPending = false;
         DelvorWorker* dropped = m_pDropped;
         m_pDropped = nullptr;
-        if (!m_bOrder)
+        DelvorItem* item = m_pItem;
+        m_pItem = nullptr;
+        // The site must have taken orders all through the frame that handled
+        // the click: the whistle, a menu or a dialog in that frame undoes what
+        // it did (a worker dropped on a hole goes home at the whistle).
+        if (!m_bOrder || !SiteTakesClicks(m_iLastState))
             return NO_ORDER;
         // The click's own sound tells an order taken on a list, which the
-        // same frame may already have set off on.
+        // same frame may already have set off on; the pickup's, with the
+        // item in her hands, a pickup that leaves them looking the same (an
+        // item of a kind she held, after the whistle, for the one dropped).
         const std::vector<std::string>& sounds = m_Game.Sounds();
         bool taken = false;
         for (size_t i = m_iSounds; i < sounds.size(); ++i) {
             if (sounds[i] == "delvor/SOUND_CHOOSE_FAIL")
                 return REFUSED_ALOUD;
-            taken = taken || sounds[i] == "delvor/SOUND_INGAME_CLICK";
+            taken = taken || sounds[i] == "delvor/SOUND_INGAME_CLICK" ||
+                    (sounds[i] == "delvor/SOUND_DOVIDI_PICKUP_ITEM" && InDovidisHands(item));
         }
         if (dropped)
             return dropped->GetHole() ? CARRIED_OUT : SILENT;
@@ -181,6 +199,12 @@ private:
             return villain->CanBonkNow();
         return false;
     }
+    bool InDovidisHands(const DelvorItem* item) const {
+        for (int hand = 0; item && hand < DelvorBoss::MAX_ITEMS; ++hand)
+            if (m_pLevel->GetDovidi()->GetItemInHand(hand) == item)
+                return true;
+        return false;
+    }
     bool DovidiHasNothingToThrow() const {
         Dovidi* dovidi = m_pLevel->GetDovidi();
         return dovidi->IsInHomePosition() && dovidi->GetNumItems() == 0 &&
@@ -192,8 +216,10 @@ private:
     Snapshot m_Before;
     size_t m_iSounds = 0;
     bool m_bOrder = false;
+    int m_iLastState = SceneGame::STATE_RUNNING;  // the last state in which the click gives its order
     bool m_bPending = false;
     DelvorWorker* m_pDropped = nullptr;  // the worker let go, not held: one of the level's
+    DelvorItem* m_pItem = nullptr;       // the item clicked, not held: one of the level's
 };
 
 }  // namespace gametest

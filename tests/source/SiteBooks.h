@@ -5,12 +5,20 @@
 // a player would see its break: a worker held by two holes, a walker who
 // stands still, a chosen worker who can no longer take orders, an order
 // lying on the list of a figure who stands idle, an order struck off a
-// list unheard, lessons that hold the site with nothing to read or await.
+// list unheard, a placement paid twice or not at all, lessons that hold the
+// site with nothing to read or await or that go back on their way.
 // A break is told with its frame, its rule and the site.
+//
+// The placement: a worker sent to a hole from the waiting row is paid once,
+// on his arrival there (his walk cut short and set at his place counts as
+// one), and a move between holes pays nothing. Where nothing is paid the
+// books expect nothing: an arrival with a need open (hungry, thirsty, sick),
+// or after the whistle, when he is sent home.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,9 +46,30 @@ public:
     static constexpr const char* REFUSAL = "delvor/SOUND_CHOOSE_FAIL";
     static constexpr const char* DELIVERY = "delvor/SOUND_DOVIDI_DELIVER";
     static constexpr const char* DISCARD = "delvor/SOUND_DOVIDI_DISCARD";
+    // The lessons may hold the site with no note up and none of the figures
+    // they wait for seen walking or at work for this many frames (3 s): the
+    // moment one task ends and the next note comes.
+    static constexpr int LESSON_QUIET_FRAMES = 188;
+    // The score type of a worker's placement.
+    static constexpr int SCORE_PLACEMENT = 0;
 
     SiteBooks(AppHarness& game, SceneGame* level) : m_Game(game), m_pLevel(level) {
         CollectNodes(level, m_Holes);
+        // The list is shared with the level, which may outlive the books.
+        level->SetScoreWatcher([paid = m_pPaid](int type, bool, const ZQ2::Sprite* at) {
+            if (type == SCORE_PLACEMENT)
+                paid->push_back(at);
+        });
+        // Books opened on a worker on his way to a hole count him as sent
+        // from the waiting row: he is paid on arrival if so, and never before.
+        for (const auto& held : level->GetWorkers()) {
+            DelvorWorker* worker = held.Get();
+            Placement& placement = m_Placements[worker];
+            placement.pHole = worker->GetHole();
+            placement.bWaited = !placement.pHole && worker->IsInHomePosition();
+            placement.bArrived = placement.pHole && !Walking(worker);
+            placement.bOwed = placement.pHole && Walking(worker);
+        }
         Remember();
     }
 
@@ -56,6 +85,7 @@ public:
             CheckDragged();
             CheckLists();
             CheckWhatLeftTheLists();
+            CheckPlacements();
             CheckLessons();
         }
         Remember();
@@ -127,6 +157,8 @@ private:
     std::string Name(const DelvorWorker* worker) const { return WorkerName(m_pLevel, worker); }
     void Break(const std::string& rule) { m_Found += (m_Found.empty() ? "" : "; ") + rule; }
     static bool Walking(const DelvorCharacter* figure) { return figure->GetState() == DelvorCharacter::STATE_WALKING; }
+    // Walking and moving: a walk under way.
+    static bool OnAWalk(const DelvorCharacter* figure) { return Walking(figure) && figure->GetWalkModifier(); }
     int State() const { return m_pLevel->GetGameState(); }
 
     // Every worker a hole holds has that hole for his own, and every worker
@@ -232,24 +264,33 @@ private:
     // into her hands, the bin's order with her hands emptied, a hole with
     // the figure setting off (a walk from the list has no destination of its
     // own to check); and what leaves her hands is delivered or thrown away,
-    // unless the day's end takes it.
+    // unless the day's end takes it. The one order a list gives up refused
+    // is an item she reaches with her hands full, and each refusal heard
+    // answers for one such item only.
     void CheckWhatLeftTheLists() {
-        const bool refused = Heard(REFUSAL);
+        int refusals = Heard(REFUSAL);
         const bool dayEnd = State() >= SceneGame::STATE_DOVIDI_GOING_HOME;
         Dovidi* dovidi = m_pLevel->GetDovidi();
         const std::vector<ClickObject*> hands = Hands();
+        const bool handsFull = dovidi->GetNumItemsFree() == 0;
         for (ClickObject* entry : Gone(m_DovidiList, dovidi->GetStack())) {
-            if (refused || dayEnd)
+            if (dayEnd)
                 continue;
+            const bool taken = std::count(hands.begin(), hands.end(), entry) >
+                               std::count(m_DovidiHands.begin(), m_DovidiHands.end(), entry);
+            if (entry->IsItem() && !entry->IsBin() && !taken && handsFull && refusals > 0) {
+                --refusals;
+                continue;
+            }
             if (entry->IsBin()) {
                 if (dovidi->GetNumItems() != 0)
                     Break("the bin's order left Dovidi's list while she kept what she carries");
             } else if (ZQ2::DynamicCast<DelvorHole>(entry)) {
                 if (!Walking(dovidi) && dovidi->GetCurrentHole() != entry)
                     Break(entry->GetName() + " left Dovidi's list, and she does not go there");
-            } else if (std::count(hands.begin(), hands.end(), entry) <=
-                       std::count(m_DovidiHands.begin(), m_DovidiHands.end(), entry)) {
-                Break(entry->GetName() + " left Dovidi's list, and she did not take it");
+            } else if (!taken) {
+                Break(entry->GetName() + " left Dovidi's list, and she did not take it" +
+                      (handsFull ? ", nor was it refused aloud" : ""));
             }
         }
         const bool gaveAway = Heard(DELIVERY) || Heard(DISCARD) || dayEnd || m_pLevel->IsTimerExpired();
@@ -257,9 +298,61 @@ private:
             Break("what Dovidi carried left her hands neither delivered nor thrown away");
         Vuru* vuru = m_pLevel->GetVuru();
         for (ClickObject* entry : Gone(m_VuruList, vuru->GetStack())) {
-            if (!refused && !dayEnd && !Walking(vuru) && vuru->GetCurrentHole() != entry)
+            if (!dayEnd && !Walking(vuru) && vuru->GetCurrentHole() != entry)
                 Break(entry->GetName() + " left Vuru's list, and she does not go there");
         }
+    }
+
+    // A worker's placement as the books follow it.
+    struct Placement {
+        bool bWaited = false;   // last seen waiting in the waiting row, sent nowhere since
+        bool bOwed = false;     // sent to a hole from there, not arrived yet
+        bool bArrived = false;  // held by his hole and standing, as of the last frame
+        DelvorHole* pHole = nullptr;
+    };
+
+    // Each placement from the waiting row is paid once, on the arrival, and
+    // nothing else is paid as one.
+    void CheckPlacements() {
+        std::map<const ZQ2::Sprite*, int> paid;
+        for (const ZQ2::Sprite* at : *m_pPaid)
+            ++paid[at];
+        m_pPaid->clear();
+        const bool running = State() == SceneGame::STATE_RUNNING;
+        for (const auto& held : m_pLevel->GetWorkers()) {
+            DelvorWorker* worker = held.Get();
+            Placement& placement = m_Placements[worker];
+            DelvorHole* hole = worker->GetHole();
+            const int times = paid.count(worker) ? paid[worker] : 0;
+            // Dropped on a hole, he is placed and arrives in one frame; paid
+            // on arrival, he may have left again in the same frame (the hole
+            // was finished, the whistle blew).
+            const bool owed =
+                placement.bOwed || (placement.bWaited && ((hole && hole != placement.pHole) || times > 0));
+            const bool arrived = hole && !Walking(worker);
+            const bool arrival = arrived && (!placement.bArrived || hole != placement.pHole);
+            if (times > 1)
+                Break(Name(worker) + " was paid his placement " + std::to_string(times) + " times at once");
+            else if (times == 1 && !owed)
+                Break(Name(worker) + " was paid a placement he was owed none for" +
+                      " (paid before, or no placement from the waiting row)");
+            else if (times == 1 && hole && Walking(worker))
+                Break(Name(worker) + " was paid his placement on his way to " + hole->GetName());
+            if (arrival && owed && times == 0 && running && !worker->HasPersonalNeed())
+                Break(Name(worker) + " arrived at " + hole->GetName() +
+                      " with no need open and was not paid his placement");
+            placement.bOwed = owed && hole && !arrival && times == 0;
+            placement.bArrived = arrived;
+            placement.pHole = hole;
+            if (!hole)
+                placement.bWaited = placement.bWaited || worker->IsInHomePosition();
+            else
+                placement.bWaited = false;
+        }
+        for (const auto& held : m_pLevel->GetWorkers())
+            paid.erase(held.Get());
+        if (!paid.empty())
+            Break("a placement was paid to someone who is none of the site's workers");
     }
 
     static std::string Place(const DelvorWorker* worker, ZQ2::Point_t<float> spot) {
@@ -270,13 +363,76 @@ private:
         return text;
     }
 
-    // While the first day's lessons hold the site, a note is up or what the
-    // last one asked for is on its way: else nothing the player does moves on.
+    // While the first day's lessons hold the site, a note is up or a figure
+    // the last one sent is seen walking or at work: else nothing the player
+    // does moves on. The lessons go forward only: a note shown again, or a
+    // step gone back, is due only when they were stalled so, as the books
+    // saw the site in the frame before.
     void CheckLessons() {
         Tutorial* lesson = m_pLevel->GetTutorial();
-        if (lesson && lesson->IsStalled())
-            Lasting("lessons", "the lessons hold the site at step " + std::to_string(lesson->GetStepState()) +
-                                   " with no note up and nothing on its way");
+        const bool holding = lesson && lesson->IsActive() && !lesson->IsContext();
+        if (!holding) {
+            m_iLessonQuiet = 0;
+            return;
+        }
+        const int note = lesson->GetCurTutorial();
+        const int step = lesson->GetStepState();
+        const bool up = lesson->GetPhase() != Tutorial::PHASE_HIDDEN;
+        const bool shownAgain = up && !m_bLessonUp && note == m_iLessonNote;
+        const bool back = note < m_iLessonNote || (note == m_iLessonNote && step < m_iLessonStep);
+        if ((shownAgain || back) && m_iLessonQuiet == 0 && m_iLessonNote >= 0)
+            Break("the lessons went back from note " + std::to_string(m_iLessonNote) + " step " +
+                  std::to_string(m_iLessonStep) + " to note " + std::to_string(note) + " step " +
+                  std::to_string(step) + " while " + AwaitedFigures(m_iLessonNote) + " was on the way");
+        // A pause holds the lessons with the rest of the site.
+        if (up || LessonAwaitedBusy(note))
+            m_iLessonQuiet = 0;
+        else if (!m_pLevel->IsGamePaused())
+            ++m_iLessonQuiet;
+        if (m_iLessonQuiet > LESSON_QUIET_FRAMES)
+            Break("the lessons hold the site at note " + std::to_string(note) + " step " + std::to_string(step) +
+                  " with no note up and neither " + AwaitedFigures(note) + " walking or at work");
+        m_iLessonNote = note;
+        m_iLessonStep = step;
+        m_bLessonUp = up;
+    }
+
+    // Whom a note sends, and so whom the site waits for once it is gone: Vuru
+    // to survey and to the find, Dovidi with the meal and the tools, the
+    // digger who eats, and then digs on.
+    static bool AwaitsVuru(int note) { return note == 4 || note == 9; }
+    static bool AwaitsDovidi(int note) { return note == 7 || note == 8 || note == 11; }
+    static bool AwaitsEater(int note) { return note == 7 || note == 8; }
+    static bool AwaitsDigger(int note) { return note == 8; }
+    static std::string AwaitedFigures(int note) {
+        std::string names = AwaitsVuru(note) ? "Vuru" : "";
+        if (AwaitsDovidi(note))
+            names += std::string(names.empty() ? "" : " or ") + "Dovidi";
+        if (AwaitsEater(note))
+            names += std::string(names.empty() ? "" : " or ") + (AwaitsDigger(note) ? "a digger" : "a digger eating");
+        return names.empty() ? "nobody" : names;
+    }
+    bool LessonAwaitedBusy(int note) const {
+        Vuru* vuru = m_pLevel->GetVuru();
+        const int task = vuru->GetVuruState();
+        const bool vuruWorks = vuru->GetHole() && (task == Vuru::VURU_SURVEYING || task == Vuru::VURU_TAKING_NOTES ||
+                                                   task == Vuru::VURU_USING_TOOL || task == Vuru::VURU_PROCESSING);
+        if (AwaitsVuru(note) && (OnAWalk(vuru) || vuruWorks))
+            return true;
+        Dovidi* dovidi = m_pLevel->GetDovidi();
+        if (AwaitsDovidi(note) &&
+            (OnAWalk(dovidi) || dovidi->GetBossActivity() == DelvorBoss::ACTIVITY_WAITING_FOR_ITEM))
+            return true;
+        if (!AwaitsEater(note))
+            return false;
+        for (const auto& worker : m_pLevel->GetWorkers()) {
+            const int activity = worker->GetActivity();
+            const bool eats = activity == DelvorWorker::ACTIVITY_EATING || activity == DelvorWorker::ACTIVITY_DRINKING;
+            const bool digs = activity == DelvorWorker::ACTIVITY_DIGGING || activity == DelvorWorker::ACTIVITY_PICKING;
+            if (worker->GetHole() && !Walking(worker.Get()) && (eats || (digs && AwaitsDigger(note))))
+                return true;
+        }
+        return false;
     }
 
     std::vector<ClickObject*> Hands() const {
@@ -301,12 +457,12 @@ private:
         }
         return gone;
     }
-    // A sound the game played since the last frame's check.
-    bool Heard(const char* sound) const {
+    // How often the game played a sound since the last frame's check.
+    int Heard(const char* sound) const {
         // The harness may have forgotten its sounds since: then all are new.
         const std::vector<std::string>& sounds = m_Game.Sounds();
         const size_t from = m_iSoundsSeen <= sounds.size() ? m_iSoundsSeen : 0;
-        return std::find(sounds.begin() + static_cast<long>(from), sounds.end(), sound) != sounds.end();
+        return static_cast<int>(std::count(sounds.begin() + static_cast<long>(from), sounds.end(), sound));
     }
 
     // A state that breaks a rule only once it outlasts the frame that made it.
@@ -341,6 +497,12 @@ private:
     size_t m_iSoundsSeen = 0;
     std::map<std::string, int> m_Since;
     std::map<std::string, int> m_Last;
+    std::shared_ptr<std::vector<const ZQ2::Sprite*>> m_pPaid = std::make_shared<std::vector<const ZQ2::Sprite*>>();
+    std::map<const DelvorWorker*, Placement> m_Placements;
+    int m_iLessonNote = -1;
+    int m_iLessonStep = -1;
+    bool m_bLessonUp = false;
+    int m_iLessonQuiet = 0;  // frames the lessons held the site with nothing to read or await
 };
 
 }  // namespace gametest

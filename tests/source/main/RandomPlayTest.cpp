@@ -126,6 +126,11 @@ std::vector<DayAndSeed> Cases() {
             cases.push_back({country, day, seed});
     for (unsigned seed : {1u, 2u, 3u, 4u, 5u})
         cases.push_back({1, 1, seed, true});
+    // Clicks judged right at the whistle: an item of a kind Dovidi holds,
+    // clicked while the day winds down (click 210), and a drop let go in
+    // the frame the clock runs out (click 224).
+    cases.push_back({1, 1, 58});
+    cases.push_back({3, 8, 54});
     return cases;
 #endif
 }

@@ -4,6 +4,7 @@
 // bin or with her hands full. Every order is carried out or refused, no
 // worker stands still in a walk, the site's books hold on every frame, and
 // every day ends.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,14 +24,18 @@
 #include "source/game/Vuru.h"
 #include "source/main/DelvorMain.h"
 #include "source/scenes/SceneGame.h"
+#include "source/utils/Utils.h"
 #include "tests/engine/io/SaveFolder.h"
 #include "tests/source/AppHarness.h"
+#include "tests/source/ClickJudge.h"
 #include "tests/source/DayEntry.h"
 #include "tests/source/NodeQueries.h"
 #include "tests/source/ScriptedPlayer.h"
 #include "tests/source/SiteBooks.h"
 
 using gametest::AppHarness;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -103,6 +108,14 @@ protected:
             EXPECT_EQ(m_pBooks->BrokenFrames(), 0) << m_pBooks->FirstBreak();
         }
         m_pBooks.reset();
+    }
+
+    // The first break the books found, and fresh books from here on: for a
+    // test that breaks them on purpose.
+    std::string TakeBooksBreak() {
+        const std::string found = m_pBooks->FirstBreak();
+        m_pBooks = std::make_unique<gametest::SiteBooks>(*m_pGame, m_pLevel);
+        return found;
     }
 
     // The day begun, its start dialog closed.
@@ -652,4 +665,91 @@ TEST_F(SiteOrders, ADropTheHoleRefusesIsRefusedAloud) {
     EXPECT_TRUE(digger->IsInHomePosition()) << "he did not go back to his place";
     EXPECT_TRUE(RefusalHeardSince(before));
     ExpectTheDayEnds();
+}
+
+// The books hold each placement from the waiting row to one payment, on the
+// arrival: a digger paid on his way, one paid twice and one set down at a
+// hole unpaid are each told; the placement paid on the arrival is not.
+TEST_F(SiteOrders, TheBooksHoldAPlacementToOnePaymentOnTheArrival) {
+    ASSERT_TRUE(Begin(1, 1));
+    DelvorHole* left = Hole(3);
+    DelvorHole* right = Hole(4);
+    DelvorWorker* first = Digger(0);
+    DelvorWorker* second = Digger(1);
+    ASSERT_TRUE(left && right && first && second);
+    ReadyForDigger(left);
+    ReadyForDigger(right);
+    ASSERT_TRUE(SendByClicks(first, left));
+    m_pLevel->AddPointsByType(gametest::SiteBooks::SCORE_PLACEMENT, false, first);
+    Step(1);
+    EXPECT_THAT(TakeBooksBreak(), HasSubstr("paid his placement on his way to HOLE3"));
+
+    ASSERT_TRUE(StepUntil([&] { return StandsAt(first, left); }, WALK_FRAMES));
+    EXPECT_EQ(TakeBooksBreak(), "") << "the placement paid on his arrival";
+    m_pLevel->AddPointsByType(gametest::SiteBooks::SCORE_PLACEMENT, false, first);
+    Step(1);
+    EXPECT_THAT(TakeBooksBreak(), HasSubstr("paid a placement he was owed none for"));
+
+    // Set down at his place as a drop does, but never paid.
+    const ZQ2::Point_t<float> spot = right->GetActionDest(right->GetFreeDigSpot());
+    second->SetLocation(spot.x, spot.y);
+    right->AddWorker(second);
+    second->SetFootPoint(second->GetX(), second->GetY());
+    Step(1);
+    EXPECT_THAT(TakeBooksBreak(), HasSubstr("arrived at HOLE4 with no need open and was not paid his placement"));
+}
+
+// A refusal answers for the one order it refuses, an item Dovidi reaches
+// with her hands full: struck off her list with the refusal, that item is
+// excused, and the bin struck off with it in the same frame is not.
+TEST_F(SiteOrders, TheBooksLetARefusalAnswerForItsOwnOrderOnly) {
+    ASSERT_TRUE(Begin(1, 1));
+    DelvorItem* canteen = Item("ITEM_CANTEEN");
+    ASSERT_TRUE(canteen && Bin());
+    m_pDovidi->AddItem(Item("ITEM_APPLE"));
+    m_pDovidi->AddItem(Item("ITEM_SANDWICH"));
+    ASSERT_EQ(m_pDovidi->GetNumItemsFree(), 0);
+    m_pDovidi->AddToStack(canteen);
+    m_pDovidi->AddToStack(Bin());
+    m_pBooks->Check();
+    // Both struck off, one refusal heard: the books are read between frames.
+    m_pDovidi->RemoveFromStack(0);
+    m_pDovidi->RemoveFromStack(0);
+    Utils::PlaySound("SOUND_CHOOSE_FAIL", "delvor");
+    m_pBooks->Check();
+    const std::string found = TakeBooksBreak();
+    EXPECT_THAT(found, HasSubstr("the bin's order left Dovidi's list while she kept what she carries"));
+    EXPECT_THAT(found, Not(HasSubstr("ITEM_CANTEEN")));
+    m_pDovidi->ClearItems();
+}
+
+// The click judge still hears a lost order: a click on an item and a drop
+// on a hole that never reach the game are silent orders.
+TEST_F(SiteOrders, TheClickJudgeTellsAnOrderThatNeverArrivedAsSilent) {
+    ASSERT_TRUE(Begin(1, 1));
+    gametest::ClickJudge judge(*m_pGame, m_pLevel);
+    float x = 0;
+    float y = 0;
+    ASSERT_TRUE(gametest::PointOn(Item("ITEM_APPLE"), x, y));
+    judge.Before(x, y);
+    Step(1);
+    EXPECT_EQ(judge.After(), gametest::ClickJudge::SILENT);
+
+    DelvorHole* left = Hole(3);
+    DelvorWorker* digger = Digger(0);
+    ReadyForDigger(left);
+    float wx = 0;
+    float wy = 0;
+    ASSERT_TRUE(gametest::PointOn(digger, wx, wy) && gametest::PointOn(left, x, y));
+    m_pGame->Post(ZQ2::MESSAGE_MOUSE_MOVED, new ZQ2::MouseMessageData(wx, wy, 0, false));
+    m_pGame->Post(ZQ2::MESSAGE_MOUSE_LEFT_DOWN, new ZQ2::MouseMessageData(wx, wy, 0, false));
+    Step(1);
+    m_pGame->Post(ZQ2::MESSAGE_MOUSE_MOVED, new ZQ2::MouseMessageData(x, y, 0, false));
+    Step(1);
+    ASSERT_EQ(m_pLevel->GetWorkerToDrag(), digger);
+    judge.BeforeDrop(x, y);
+    Step(1);
+    EXPECT_EQ(judge.After(), gametest::ClickJudge::SILENT);
+    m_pGame->Post(ZQ2::MESSAGE_MOUSE_LEFT_UP, new ZQ2::MouseMessageData(x, y, 0, false));
+    Step(1);
 }

@@ -6,6 +6,7 @@
 // seen lesson are remembered across a restart; the lessons of later days
 // stop the site until clicked, the one on the bin by a click on the bin; a
 // note the site is done with stays until it has been read.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,9 +38,12 @@
 #include "tests/source/GameTestSupport.h"
 #include "tests/source/NodeQueries.h"
 #include "tests/source/ScriptedPlayer.h"
+#include "tests/source/SiteBooks.h"
 #include "tests/source/SiteSetup.h"
 
 using gametest::AppHarness;
+using ::testing::AllOf;
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -886,6 +890,45 @@ TEST_F(TutorialPlay, ALessonWhoseAwaitedWalkIsCalledOffShowsItsNoteAgain) {
         EXPECT_FALSE(level->GetTutorial()->IsAwaitedOnItsWay());
         EXPECT_TRUE(site.AwaitLesson(wait.iNote, 60)) << "no note came back";
         EXPECT_EQ(site.Step(), asked);
+    }
+}
+
+// The site's books tell a note asked again out of turn, while Dovidi is
+// still on her way with the apple it sent her for, from the same note asked
+// again once her walk was called off, which is due.
+TEST_F(TutorialPlay, TheBooksTellANoteAskedAgainWhileItsErrandIsUnderWay) {
+    for (const bool calledOff : {false, true}) {
+        SCOPED_TRACE(calledOff ? "her walk called off" : "Dovidi on her way");
+        ASSERT_FALSE(savefolder::Fresh().empty());
+        AppHarness game(1234);
+        SceneGame* level = StartLessons(game);
+        ASSERT_NE(level, nullptr);
+        Site site(game, level);
+        ASSERT_TRUE(site.PlayTo(7)) << site.Stalls();
+        site.Answer();
+        ASSERT_GE(game.StepUntil([&] { return level->GetTutorialVisibleState() == -1; }, 600), 0);
+        ASSERT_EQ(level->GetDovidi()->GetState(), DelvorCharacter::STATE_WALKING);
+        gametest::SiteBooks books(game, level);
+        game.Step(1);
+        books.Check();
+        if (calledOff) {
+            // Seen from the end of a frame: the walk called off, she stands
+            // where she was, then the note.
+            level->GetDovidi()->ClearCurrentRoutine();
+            level->GetDovidi()->SetState(DelvorCharacter::STATE_ELSEWHERE);
+            books.Check();
+        } else {
+            level->GetTutorial()->ShowTutorial(7);
+        }
+        ASSERT_GE(game.StepUntil([&] {
+            books.Check();
+            return site.Shows(7);
+        }, 600), 0);
+        if (calledOff)
+            EXPECT_EQ(books.FirstBreak(), "");
+        else
+            EXPECT_THAT(books.FirstBreak(),
+                        AllOf(HasSubstr("the lessons went back from note 7"), HasSubstr("while Dovidi")));
     }
 }
 
