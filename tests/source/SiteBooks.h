@@ -391,7 +391,7 @@ private:
             ++m_iLessonQuiet;
         if (m_iLessonQuiet > LESSON_QUIET_FRAMES)
             Break("the lessons hold the site at note " + std::to_string(note) + " step " + std::to_string(step) +
-                  " with no note up and neither " + AwaitedFigures(note) + " walking or at work");
+                  " with no note up, and " + AwaitedFigures(note) + " neither walking nor at work");
         m_iLessonNote = note;
         m_iLessonStep = step;
         m_bLessonUp = up;

@@ -923,7 +923,7 @@ TEST_F(TutorialPlay, TheBooksTellANoteAskedAgainWhileItsErrandIsUnderWay) {
         ASSERT_GE(game.StepUntil([&] {
             books.Check();
             return site.Shows(7);
-        }, 600), 0);
+        }, 600), 0) << "the note never came back; the books: " << books.FirstBreak();
         if (calledOff)
             EXPECT_EQ(books.FirstBreak(), "");
         else
