@@ -98,9 +98,12 @@ bool ClickObject::OnMouseLeftUp(const ZQ2::MouseMessageData& m) {
         return false;
     DVClickHandler& router = level->GetClickHandler();
     // The villain standing in front takes the click; an item under him gets it too.
-    // Hidden (in his tent, or in his smoke) he takes nothing.
+    // Hidden (in his tent, or in his smoke) he takes nothing, and neither
+    // does he once he cannot be bonked: the click is then for what it was
+    // meant for (a balloon drawn over him), not swallowed unheard.
     ClickObject* villain = level->GetVuvivedod();
-    if (villain && villain != this && villain->IsVisible() && villain->Sprite::IsInside(m.GetX(), m.GetY())) {
+    if (villain && villain != this && villain->IsVisible() && villain->CanBonkNow() &&
+        villain->Sprite::IsInside(m.GetX(), m.GetY())) {
         const bool taken = router.ProcessClick(villain);
         if (!IsItem())
             return taken;

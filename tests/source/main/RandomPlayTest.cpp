@@ -131,6 +131,9 @@ std::vector<DayAndSeed> Cases() {
     // the frame the clock runs out (click 224).
     cases.push_back({1, 1, 58});
     cases.push_back({3, 8, 54});
+    // A click on a hole's balloon drawn over the villain, while he cannot be
+    // bonked (click 121): the hole's order, not swallowed by him.
+    cases.push_back({5, 6, 71});
     return cases;
 #endif
 }
