@@ -6,8 +6,8 @@
 //
 // plays every day named ("5" is every day of the fifth country, "1-1L" the
 // first day with the lessons; default all) with seeds 1..N, or A..B
-// (default 1..5), J at a time (default half the processors), each in a process of its own:
-// the game keeps its state in globals. Prints a table a day: ended by
+// (default 1..5), J at a time (default half the processors), each in a
+// process of its own: the game keeps its state in globals. Prints a table a day: ended by
 // itself, ended with help (an order had to be given twice), never ended (not
 // at its card game within the bound after the clock ran out), crashed (the
 // process died or ran past its time); and, however it ended, the days whose
