@@ -314,16 +314,15 @@ private:
     // Each placement from the waiting row is paid once, on the arrival, and
     // nothing else is paid as one.
     void CheckPlacements() {
-        std::map<const ZQ2::Sprite*, int> paid;
-        for (const ZQ2::Sprite* at : *m_pPaid)
-            ++paid[at];
-        m_pPaid->clear();
+        const std::vector<const ZQ2::Sprite*>& paid = *m_pPaid;
+        size_t paidToWorkers = 0;
         const bool running = State() == SceneGame::STATE_RUNNING;
         for (const auto& held : m_pLevel->GetWorkers()) {
             DelvorWorker* worker = held.Get();
             Placement& placement = m_Placements[worker];
             DelvorHole* hole = worker->GetHole();
-            const int times = paid.count(worker) ? paid[worker] : 0;
+            const int times = static_cast<int>(std::count(paid.begin(), paid.end(), worker));
+            paidToWorkers += static_cast<size_t>(times);
             // Dropped on a hole, he is placed and arrives in one frame; paid
             // on arrival, he may have left again in the same frame (the hole
             // was finished, the whistle blew).
@@ -349,10 +348,9 @@ private:
             else
                 placement.bWaited = false;
         }
-        for (const auto& held : m_pLevel->GetWorkers())
-            paid.erase(held.Get());
-        if (!paid.empty())
+        if (paidToWorkers != paid.size())
             Break("a placement was paid to someone who is none of the site's workers");
+        m_pPaid->clear();
     }
 
     static std::string Place(const DelvorWorker* worker, ZQ2::Point_t<float> spot) {

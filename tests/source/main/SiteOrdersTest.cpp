@@ -214,17 +214,22 @@ protected:
         return Walking(worker) && worker->GetHole() == hole;
     }
     void Drag(DelvorWorker* worker, DelvorHole* hole) {
-        float wx = 0;
-        float wy = 0;
         float hx = 0;
         float hy = 0;
+        CarryOver(worker, hole, hx, hy);
+        m_pGame->Post(ZQ2::MESSAGE_MOUSE_LEFT_UP, new ZQ2::MouseMessageData(hx, hy, 0, false));
+        Step(1);
+    }
+    // A worker pressed on and carried over the hole, not let go yet; (hx, hy)
+    // is where the pointer stands.
+    void CarryOver(DelvorWorker* worker, DelvorHole* hole, float& hx, float& hy) {
+        float wx = 0;
+        float wy = 0;
         ASSERT_TRUE(gametest::PointOn(worker, wx, wy) && gametest::PointOn(hole, hx, hy));
         m_pGame->Post(ZQ2::MESSAGE_MOUSE_MOVED, new ZQ2::MouseMessageData(wx, wy, 0, false));
         m_pGame->Post(ZQ2::MESSAGE_MOUSE_LEFT_DOWN, new ZQ2::MouseMessageData(wx, wy, 0, false));
         Step(1);
         m_pGame->Post(ZQ2::MESSAGE_MOUSE_MOVED, new ZQ2::MouseMessageData(hx, hy, 0, false));
-        Step(1);
-        m_pGame->Post(ZQ2::MESSAGE_MOUSE_LEFT_UP, new ZQ2::MouseMessageData(hx, hy, 0, false));
         Step(1);
     }
 
@@ -738,14 +743,7 @@ TEST_F(SiteOrders, TheClickJudgeTellsAnOrderThatNeverArrivedAsSilent) {
     DelvorHole* left = Hole(3);
     DelvorWorker* digger = Digger(0);
     ReadyForDigger(left);
-    float wx = 0;
-    float wy = 0;
-    ASSERT_TRUE(gametest::PointOn(digger, wx, wy) && gametest::PointOn(left, x, y));
-    m_pGame->Post(ZQ2::MESSAGE_MOUSE_MOVED, new ZQ2::MouseMessageData(wx, wy, 0, false));
-    m_pGame->Post(ZQ2::MESSAGE_MOUSE_LEFT_DOWN, new ZQ2::MouseMessageData(wx, wy, 0, false));
-    Step(1);
-    m_pGame->Post(ZQ2::MESSAGE_MOUSE_MOVED, new ZQ2::MouseMessageData(x, y, 0, false));
-    Step(1);
+    CarryOver(digger, left, x, y);
     ASSERT_EQ(m_pLevel->GetWorkerToDrag(), digger);
     judge.BeforeDrop(x, y);
     Step(1);
