@@ -13,7 +13,8 @@
 // process died or ran past its time); and, however it ended, the days whose
 // site's books broke on some frame, the days with a silent order (a click's
 // order neither carried out nor refused aloud) and the days whose clock
-// never ran out within the day's length, two hourglasses and the lessons.
+// never ran out in time: longer than the day and the hourglasses the player
+// owns once it ran, or held by the lessons past their longest.
 // Then what went wrong in each day that was not clean, with its seed, its
 // site and the last actions. Fails unless every day ended by itself clean.
 #include <poll.h>

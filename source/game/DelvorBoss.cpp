@@ -266,6 +266,8 @@ bool DelvorBoss::UseItem(ClickObject* target) {
         ClickObject* item = m_apHands[hand];
         if (!item || !target->UseItem(item))
             continue;
+        if (SceneGame* level = Level())
+            level->NoteDelivery(target, item);
         if (!delivered)
             PlaySound("SOUND_DOVIDI_DELIVER");
         delivered = true;

@@ -74,6 +74,8 @@ public:
     int GetImageCode() const { return m_iImageCode; }
     const std::vector<int>& GetWalkImages() const { return m_WalkImages; }
     ZQ2::Modifier* GetWalkModifier() const { return m_pWalkModifier; }
+    // Where the last walk begun ends.
+    const ZQ2::Point_t<float>& GetWalkEnd() const { return m_WalkEnd; }
     ZQ2::Sprite* GetShadow() const { return m_spShadow.Get(); }
     const ZQ2::Point_t<float>& GetFootPoint() const { return m_FootPoint; }
     // The spot the figure stands on; picture offsets are taken from it.

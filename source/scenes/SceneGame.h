@@ -261,6 +261,14 @@ public:
     // it was earned at), for whoever keeps the day's accounts; one at a time.
     using ScoreWatcher = std::function<void(int type, bool penalty, const ZQ2::Sprite* at)>;
     void SetScoreWatcher(ScoreWatcher watcher) { m_ScoreWatcher = std::move(watcher); }
+    // Told of every item a carrier hands over, as its target takes it, for
+    // the same accounts.
+    using DeliveryWatcher = std::function<void(const ClickObject* target, const ClickObject* item)>;
+    void SetDeliveryWatcher(DeliveryWatcher watcher) { m_DeliveryWatcher = std::move(watcher); }
+    void NoteDelivery(const ClickObject* target, const ClickObject* item) const {
+        if (m_DeliveryWatcher)
+            m_DeliveryWatcher(target, item);
+    }
     bool PassedGoal(int oldFunds, int newFunds) const;
     bool PassedExpert(int oldFunds, int newFunds) const;
     bool ExceededGoal() const;
@@ -513,6 +521,7 @@ private:
     int m_aiPenaltyValues[SCORE_TYPE_COUNT] = {};
     ZQ2::UTF8String m_asScoreTexts[SCORE_TYPE_COUNT];
     ScoreWatcher m_ScoreWatcher;
+    DeliveryWatcher m_DeliveryWatcher;
     std::array<int, SCORE_TYPE_COUNT> m_aiLastScoreExtras = [] {
         std::array<int, SCORE_TYPE_COUNT> none{};
         none.fill(-1);

@@ -4,8 +4,10 @@
 // in two), clicked away or left for something else on the site; answered,
 // the hole it names is clicked, or a figure standing there, or the worker
 // it asks for dragged onto the hole or onto a figure at it. A note still up
-// after that is read again. While no note is up the player goes on as
-// everywhere, at random.
+// after that is read again, and from its fourth reading on it is answered
+// each time, so that the reader's slowness has a bound. While no note is up
+// the player goes on as everywhere, at random.
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,6 +27,18 @@ class LessonReader {
 public:
     static constexpr int MIN_READ_MS = 1000;
     static constexpr int MAX_READ_MS = 25000;
+    // The reading of a note from which it is always answered.
+    static constexpr int MAX_TRIES = 4;
+    // The notes of a day: each step of the lessons, and each note of a later
+    // moment, which come once.
+    static constexpr int NOTES = Tutorial::LAST_STEP_OF_INTRO + 1 + Tutorial::COUNT - Tutorial::INTRO_COUNT;
+    // What a note may send a figure to do before the next one comes: a walk
+    // across the site and the work at its end.
+    static constexpr int ERRAND_MS = 30000;
+    // The longest the lessons may hold the clock at this reader's pace: every
+    // note read as long as may be, as often as it may be before answered,
+    // and its errand after. Beyond it the lessons hang.
+    static constexpr int LONGEST_LESSONS_MS = NOTES * (MAX_TRIES * MAX_READ_MS + ERRAND_MS);
 
     LessonReader(RandomPlayer& player, SceneGame* level, unsigned seed)
         : m_Player(player), m_pLevel(level), m_Draw(seed ^ 0x5bd1e995u) {}
@@ -53,8 +67,9 @@ private:
             return true;
         m_iReadUntil = m_Player.NowMs() + Draw(MIN_READ_MS, MAX_READ_MS);
         m_Player.Defer();
-        // Mostly what the note asks, else the note clicked away or the site.
-        switch (Draw(0, 3)) {
+        // Mostly what the note asks, else the note clicked away or the site;
+        // read often enough, only what it asks.
+        switch (++m_Tries[note] >= MAX_TRIES ? 2 : Draw(0, 3)) {
         case 0: m_Player.ClickOn(lesson, "note " + std::to_string(lesson->GetCurTutorial())); break;
         case 1: m_Player.ActOnce(); break;
         default: Answer(lesson); break;
@@ -136,6 +151,7 @@ private:
     std::mt19937 m_Draw;
     int m_iNote = -1;
     int m_iReadUntil = 0;
+    std::map<int, int> m_Tries;  // how often each note was read to its end, by note and step
 };
 
 }  // namespace gametest

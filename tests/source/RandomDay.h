@@ -6,9 +6,13 @@
 // the scripted player had to give again an order that already stood on a
 // figure's list; never when it did not get there within a bound after the
 // clock ran out. The site's books are checked after every frame, each click
-// of the random player is judged, and the clock must run out within the
-// day's length and two hourglasses. A day with anything of that is told
-// with its seed, the state of its site and the random player's last actions.
+// of the random player is judged, and the clock must run out in time: once
+// it runs, within the day's length and the hourglasses the player owns, the
+// time the day stands paused or a note holds it aside. The lessons hold it
+// as long as they go on, which the books watch; a hold longer than the
+// lesson reader's pace allows is a hang. A day with anything of that is
+// told with its seed, the state of its site and the random player's last
+// actions.
 #include <memory>
 #include <random>
 #include <string>
@@ -20,6 +24,8 @@
 #include "source/game/Dovidi.h"
 #include "source/game/Vuru.h"
 #include "source/main/DelvorMain.h"
+#include "source/scenes/DVUpgradeHandler.h"
+#include "source/scenes/DelvorUpgrade.h"
 #include "source/scenes/SceneGame.h"
 #include "tests/source/AppHarness.h"
 #include "tests/source/DayEntry.h"
@@ -41,10 +47,10 @@ public:
     static constexpr int SERVE_MS = 180000;
     // The frames a day's opening may take; the limit only stops a hang.
     static constexpr int OPEN_FRAMES = 6000;
-    // The time an hourglass adds to the clock.
-    static constexpr int HOURGLASS_MS = 30000;
-    // What the lessons may add before the clock runs out.
-    static constexpr int LESSONS_MS = 600000;
+    // An hourglass's flight to the clock, which stands still meanwhile.
+    static constexpr int HOURGLASS_FLIGHT_MS = 5000;
+    // The frames between the clock's end and the whistle.
+    static constexpr int WHISTLE_MS = 1000;
 
     RandomDay(AppHarness& game, unsigned seed) : m_Game(game), m_iSeed(seed) {}
 
@@ -80,11 +86,12 @@ public:
     // Frames in which a rule of the site's books was broken.
     int BooksBroken() const { return m_pBooks ? m_pBooks->BrokenFrames() : 0; }
     int SilentOrders() const { return m_pPlayer ? m_pPlayer->SilentOrders() : 0; }
-    // The whistle did not come within the day's length and two hourglasses.
-    bool ClockNeverRanOut() const { return m_bClockStuck; }
+    // The whistle did not come in time: the clock ran longer than the day
+    // and the hourglasses, or never ran because it was held past a hang.
+    bool ClockNeverRanOut() const { return !m_sClockStuck.empty(); }
     // Ended by itself, with the books kept, every order heard and the clock run out.
     bool Clean() const {
-        return m_eEnding == ENDED && BooksBroken() == 0 && SilentOrders() == 0 && !m_bClockStuck;
+        return m_eEnding == ENDED && BooksBroken() == 0 && SilentOrders() == 0 && !ClockNeverRanOut();
     }
 
     eEnding Ending() const { return m_eEnding; }
@@ -105,17 +112,22 @@ private:
         const int afterWhistleMs = std::uniform_int_distribution<int>(0, MAX_AFTER_WHISTLE_MS)(draw);
         m_pPlayer = std::make_unique<RandomPlayer>(m_Game, m_pLevel, m_iSeed);
         LessonReader reader(*m_pPlayer, m_pLevel, m_iSeed);
-        // Time runs longer than the day's only by the hourglasses turned,
-        // and on the first day by the lessons, which hold the clock.
-        const int whistleMs = m_pLevel->GetVariables().iTotalSeconds * 1000 + 2 * HOURGLASS_MS +
-                              (m_bLessons ? LESSONS_MS : 0);
-        const int whistleBy = whistleMs / AppHarness::FRAME_MS;
+        const int runMs = ClockRunMs();
+        int ranMs = 0;
+        int heldMs = 0;
         int afterWhistle = 0;
-        for (int frame = 0;; ++frame) {
+        for (;;) {
             Step();
             const int state = m_pLevel->GetGameState();
-            if (state < SceneGame::STATE_TIME_UP && frame >= whistleBy) {
-                m_bClockStuck = true;
+            if (state == SceneGame::STATE_RUNNING)
+                (ClockHeld() ? heldMs : ranMs) += AppHarness::FRAME_MS;
+            if (ranMs > runMs) {
+                m_sClockStuck = "it ran " + std::to_string(ranMs) + " ms, past its " + std::to_string(runMs) + " ms";
+                return;
+            }
+            if (heldMs > LessonReader::LONGEST_LESSONS_MS) {
+                m_sClockStuck = "it was held " + std::to_string(heldMs) + " ms, past the lessons' longest " +
+                                std::to_string(LessonReader::LONGEST_LESSONS_MS) + " ms";
                 return;
             }
             if (state >= SceneGame::STATE_MINIGAME)
@@ -130,6 +142,19 @@ private:
                 m_pPlayer->Act();
         }
     }
+
+    // The longest the clock may run: the day's length and the hourglasses
+    // the player owns, each with its flight to the clock.
+    int ClockRunMs() const {
+        const DVUpgradeHandler* upgrades = DVUpgradeHandler::g_Instance;
+        const int hourglassMs = upgrades ? upgrades->GetCurrentUpgradeValue(DelvorUpgrade::TYPE_HOURGLASS) : 0;
+        const int hourglasses = upgrades ? upgrades->GetNumHourGlasses() : 0;
+        return m_pLevel->GetVariables().iTotalSeconds * 1000 + hourglassMs + hourglasses * HOURGLASS_FLIGHT_MS +
+               WHISTLE_MS;
+    }
+    // The day stands paused, or a note holds the clock (the lessons hold it
+    // all through, and each later note while it is up).
+    bool ClockHeld() const { return m_pLevel->IsGamePaused() || m_pLevel->IsTutorialActive(); }
 
     // The scripted player serves until the card game.
     bool Serve() {
@@ -157,8 +182,8 @@ private:
             m_sReport += " (" + why + ")";
         if (ending == ENDED_WITH_HELP)
             m_sReport += ", " + std::to_string(OrdersGivenTwice()) + " orders given twice, the first " + m_sHelped;
-        if (m_bClockStuck)
-            m_sReport += ", the clock never ran out";
+        if (ClockNeverRanOut())
+            m_sReport += ", the clock never ran out (" + m_sClockStuck + ")";
         if (m_pLevel && ending != NOT_STARTED)
             m_sReport += "\n" + Site();
         if (BooksBroken() > 0)
@@ -182,7 +207,7 @@ private:
     std::unique_ptr<RandomPlayer> m_pPlayer;
     std::unique_ptr<SiteBooks> m_pBooks;
     bool m_bLessons = false;
-    bool m_bClockStuck = false;
+    std::string m_sClockStuck;  // how the clock failed to run out, empty while it did not
     eEnding m_eEnding = NOT_STARTED;
     std::string m_sReport;
     std::string m_sHelped;

@@ -226,7 +226,7 @@ private:
         m_Game.Post(ZQ2::MESSAGE_MOUSE_MOVED, new ZQ2::MouseMessageData(bx, by, 0, false));
         m_Game.Post(ZQ2::MESSAGE_MOUSE_LEFT_DOWN, new ZQ2::MouseMessageData(bx, by, 0, false));
         m_Game.Post(ZQ2::MESSAGE_MOUSE_MOVED, new ZQ2::MouseMessageData(x, y, 0, false));
-        m_Judge.BeforeChoice(worker);
+        m_Judge.BeforeChoice(worker, x, y);
         m_Game.Post(ZQ2::MESSAGE_MOUSE_LEFT_UP, new ZQ2::MouseMessageData(x, y, 0, false));
         return true;
     }

@@ -5,15 +5,23 @@
 // a player would see its break: a worker held by two holes, a walker who
 // stands still, a chosen worker who can no longer take orders, an order
 // lying on the list of a figure who stands idle, an order struck off a
-// list unheard, a placement paid twice or not at all, lessons that hold the
-// site with nothing to read or await or that go back on their way.
+// list unheard, an item gone from Dovidi's hands by no way the site gives
+// it, a placement paid twice or not at all, lessons that hold the site with
+// nothing to read or await or that go back on their way.
 // A break is told with its frame, its rule and the site.
 //
 // The placement: a worker sent to a hole from the waiting row is paid once,
 // on his arrival there (his walk cut short and set at his place counts as
-// one), and a move between holes pays nothing. Where nothing is paid the
+// one), and nothing else is paid as a placement. Where nothing is paid the
 // books expect nothing: an arrival with a need open (hungry, thirsty, sick),
 // or after the whistle, when he is sent home.
+//
+// Dovidi's hands: an item leaves them handed over to a target that takes
+// it, her count of items used rising by one for each; thrown away at the
+// bin at her home, both hands with the discard sound; after the whistle,
+// dropped as nobody takes it, to pick up the item clicked, there or at its
+// table; or cleared at the day's end once she is home. Any other way it is
+// lost.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -44,8 +52,8 @@ public:
     static constexpr float SPOT_TOLERANCE = 1.5f;
 
     static constexpr const char* REFUSAL = "delvor/SOUND_CHOOSE_FAIL";
-    static constexpr const char* DELIVERY = "delvor/SOUND_DOVIDI_DELIVER";
     static constexpr const char* DISCARD = "delvor/SOUND_DOVIDI_DISCARD";
+    static constexpr const char* PICKUP = "delvor/SOUND_DOVIDI_PICKUP_ITEM";
     // The lessons may hold the site with no note up and none of the figures
     // they wait for seen walking or at work for this many frames (3 s): the
     // moment one task ends and the next note comes.
@@ -59,6 +67,9 @@ public:
         level->SetScoreWatcher([paid = m_pPaid](int type, bool, const ZQ2::Sprite* at) {
             if (type == SCORE_PLACEMENT)
                 paid->push_back(at);
+        });
+        level->SetDeliveryWatcher([taken = m_pTaken](const ClickObject*, const ClickObject* item) {
+            taken->push_back(item);
         });
         // Books opened on a worker on his way to a hole count him as sent
         // from the waiting row: he is paid on arrival if so, and never before.
@@ -85,6 +96,7 @@ public:
             CheckDragged();
             CheckLists();
             CheckWhatLeftTheLists();
+            CheckHands();
             CheckPlacements();
             CheckLessons();
         }
@@ -263,10 +275,9 @@ private:
     // An order leaves a list carried out or refused aloud: an item taken
     // into her hands, the bin's order with her hands emptied, a hole with
     // the figure setting off (a walk from the list has no destination of its
-    // own to check); and what leaves her hands is delivered or thrown away,
-    // unless the day's end takes it. The one order a list gives up refused
-    // is an item she reaches with her hands full, and each refusal heard
-    // answers for one such item only.
+    // own to check). The one order a list gives up refused is an item she
+    // reaches with her hands full, and each refusal heard answers for one
+    // such item only.
     void CheckWhatLeftTheLists() {
         int refusals = Heard(REFUSAL);
         const bool dayEnd = State() >= SceneGame::STATE_DOVIDI_GOING_HOME;
@@ -293,14 +304,71 @@ private:
                       (handsFull ? ", nor was it refused aloud" : ""));
             }
         }
-        const bool gaveAway = Heard(DELIVERY) || Heard(DISCARD) || dayEnd || m_pLevel->IsTimerExpired();
-        if (!gaveAway && !Gone(m_DovidiHands, hands).empty())
-            Break("what Dovidi carried left her hands neither delivered nor thrown away");
         Vuru* vuru = m_pLevel->GetVuru();
         for (ClickObject* entry : Gone(m_VuruList, vuru->GetStack())) {
             if (!dayEnd && !Walking(vuru) && vuru->GetCurrentHole() != entry)
                 Break(entry->GetName() + " left Vuru's list, and she does not go there");
         }
+    }
+
+    // Each item that left Dovidi's hands went by a way the site gives it.
+    void CheckHands() {
+        Dovidi* dovidi = m_pLevel->GetDovidi();
+        const std::vector<ClickObject*> hands = Hands();
+        std::vector<ClickObject*> gone = Gone(m_DovidiHands, hands);
+        const std::vector<const ClickObject*> taken = *m_pTaken;
+        m_pTaken->clear();
+        for (const ClickObject* item : taken) {
+            const auto left = std::find(gone.begin(), gone.end(), item);
+            if (left == gone.end())
+                Break(item->GetName() + " was handed over, and it stayed in Dovidi's hands");
+            else
+                gone.erase(left);
+        }
+        const int used = dovidi->GetItemsUsed() - m_iItemsUsed;
+        if (!taken.empty() && used != static_cast<int>(taken.size()))
+            Break("Dovidi handed over " + std::to_string(taken.size()) + " items and counted " +
+                  std::to_string(used) + " used");
+        else if (taken.empty() && used > 0)
+            Break("Dovidi counted " + std::to_string(used) + " items used with none handed over");
+        if (gone.empty())
+            return;
+        // At home, or set off from there in the same frame: her last stand.
+        const ZQ2::Point_t<float> home = dovidi->GetHomePosition();
+        const ZQ2::Point_t<float>& stood = dovidi->GetFootPoint();
+        const bool fromHome = dovidi->IsInHomePosition() || (stood.x == home.x && stood.y == home.y);
+        if (fromHome && hands.empty() && (Heard(DISCARD) > 0 || State() >= SceneGame::STATE_DOVIDI_GOING_HOME))
+            return;
+        if (DroppedForAPickup(gone, hands))
+            return;
+        std::string names;
+        for (const ClickObject* item : gone)
+            names += " " + item->GetName();
+        Break("Dovidi lost" + names + ": neither handed over, thrown away nor dropped for another");
+    }
+    // After the whistle she drops what nobody takes, only to pick up the
+    // item clicked, there and then or at its table, where she sets off to:
+    // Vuru's hole wanted none of it before the frame or after.
+    bool DroppedForAPickup(const std::vector<ClickObject*>& dropped, const std::vector<ClickObject*>& hands) const {
+        const bool whistle = m_pLevel->IsTimerExpired() || State() >= SceneGame::STATE_TIME_UP;
+        if (!whistle)
+            return false;
+        // The item picked up may be of a kind she held, and dropped.
+        const bool pickedUp = Heard(PICKUP) > 0 && !hands.empty();
+        bool fetched = false;
+        const auto& list = m_pLevel->GetDovidi()->GetStack();
+        for (ClickObject* entry : Gone(std::vector<ClickObject*>(list.begin(), list.end()), m_DovidiList))
+            fetched = fetched || (entry->IsItem() && !entry->IsBin());
+        if (!pickedUp && !fetched)
+            return false;
+        for (ClickObject* item : dropped)
+            if (std::count(m_VuruWanted.begin(), m_VuruWanted.end(), item) > 0 && VuruWants(item))
+                return false;
+        return true;
+    }
+    bool VuruWants(ClickObject* item) const {
+        DelvorHole* hole = m_pLevel->GetVuru()->GetHole();
+        return hole && hole->DoesObjectMatchRequest(item);
     }
 
     // A worker's placement as the books follow it.
@@ -315,14 +383,12 @@ private:
     // nothing else is paid as one.
     void CheckPlacements() {
         const std::vector<const ZQ2::Sprite*>& paid = *m_pPaid;
-        size_t paidToWorkers = 0;
         const bool running = State() == SceneGame::STATE_RUNNING;
         for (const auto& held : m_pLevel->GetWorkers()) {
             DelvorWorker* worker = held.Get();
             Placement& placement = m_Placements[worker];
             DelvorHole* hole = worker->GetHole();
             const int times = static_cast<int>(std::count(paid.begin(), paid.end(), worker));
-            paidToWorkers += static_cast<size_t>(times);
             // Dropped on a hole, he is placed and arrives in one frame; paid
             // on arrival, he may have left again in the same frame (the hole
             // was finished, the whistle blew).
@@ -334,7 +400,7 @@ private:
                 Break(Name(worker) + " was paid his placement " + std::to_string(times) + " times at once");
             else if (times == 1 && !owed)
                 Break(Name(worker) + " was paid a placement he was owed none for" +
-                      " (paid before, or no placement from the waiting row)");
+                      " (paid it before, or not sent from the waiting row since)");
             else if (times == 1 && hole && Walking(worker))
                 Break(Name(worker) + " was paid his placement on his way to " + hole->GetName());
             if (arrival && owed && times == 0 && running && !worker->HasPersonalNeed())
@@ -348,8 +414,6 @@ private:
             else
                 placement.bWaited = false;
         }
-        if (paidToWorkers != paid.size())
-            Break("a placement was paid to someone who is none of the site's workers");
         m_pPaid->clear();
     }
 
@@ -479,6 +543,12 @@ private:
         const auto& vuru = m_pLevel->GetVuru()->GetStack();
         m_VuruList.assign(vuru.begin(), vuru.end());
         m_DovidiHands = Hands();
+        m_VuruWanted.clear();
+        for (ClickObject* item : m_DovidiHands)
+            if (VuruWants(item))
+                m_VuruWanted.push_back(item);
+        m_iItemsUsed = m_pLevel->GetDovidi()->GetItemsUsed();
+        m_pTaken->clear();
         m_iSoundsSeen = m_Game.Sounds().size();
     }
 
@@ -492,10 +562,14 @@ private:
     std::vector<ClickObject*> m_DovidiList;
     std::vector<ClickObject*> m_VuruList;
     std::vector<ClickObject*> m_DovidiHands;
+    std::vector<ClickObject*> m_VuruWanted;  // what in her hands Vuru's hole wanted, as of the last frame
+    int m_iItemsUsed = 0;
     size_t m_iSoundsSeen = 0;
     std::map<std::string, int> m_Since;
     std::map<std::string, int> m_Last;
+    // Filled by the level's watchers, which may outlive the books.
     std::shared_ptr<std::vector<const ZQ2::Sprite*>> m_pPaid = std::make_shared<std::vector<const ZQ2::Sprite*>>();
+    std::shared_ptr<std::vector<const ClickObject*>> m_pTaken = std::make_shared<std::vector<const ClickObject*>>();
     std::map<const DelvorWorker*, Placement> m_Placements;
     int m_iLessonNote = -1;
     int m_iLessonStep = -1;

@@ -134,6 +134,24 @@ std::vector<DayAndSeed> Cases() {
     // A click on a hole's balloon drawn over the villain, while he cannot be
     // bonked (click 121): the hole's order, not swallowed by him.
     cases.push_back({5, 6, 71});
+    // Orders judged by what they do, in the moments where that is easy to
+    // get wrong: the release that chooses a digger going on to the one
+    // walking behind him (click 97), and Dovidi setting off from home in the
+    // frame she threw her tool away; a choice taken by a digger walking by in
+    // front (click 121); a click on a worker drawn over the villain, which he
+    // takes (click 73); a hole's order given in the frame of the whistle
+    // (click 292); after the whistle, a meal dropped for a canteen of a kind
+    // she held (click 250).
+    cases.push_back({1, 2, 3});
+    cases.push_back({3, 1, 2});
+    cases.push_back({7, 6, 2});
+    cases.push_back({7, 3, 31});
+    cases.push_back({4, 7, 8});
+    // The lessons: the bin clicked as Dovidi comes home empty-handed (click
+    // 150), and a slow reader whose lessons hold the clock three times as
+    // long as the day lasts.
+    cases.push_back({1, 1, 114, true});
+    cases.push_back({1, 1, 647, true});
     return cases;
 #endif
 }

@@ -12,9 +12,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/framework/MouseMessageData.h"
+#include "engine/sprite/Button.h"
+#include "source/game/DVClickHandler.h"
 #include "source/game/DelvorClock.h"
 #include "source/game/DelvorDigger.h"
 #include "source/game/DelvorHole.h"
@@ -23,6 +26,7 @@
 #include "source/game/Dovidi.h"
 #include "source/game/Vuru.h"
 #include "source/main/DelvorMain.h"
+#include "source/scenes/DelvorUpgrade.h"
 #include "source/scenes/SceneGame.h"
 #include "source/utils/Utils.h"
 #include "tests/engine/io/SaveFolder.h"
@@ -32,8 +36,10 @@
 #include "tests/source/NodeQueries.h"
 #include "tests/source/ScriptedPlayer.h"
 #include "tests/source/SiteBooks.h"
+#include "tests/source/UpgradeTestSupport.h"
 
 using gametest::AppHarness;
+using gametest::ClickJudge;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -240,21 +246,24 @@ protected:
         return nullptr;
     }
     DelvorHole* Hole(int n) { return m_pLevel->GetHole(n, false); }
-    // An item on its table by its name's beginning, or the bin.
-    DelvorItem* Item(const std::string& name) {
+    // An item on its table (or anywhere) by its name's beginning, or the bin.
+    DelvorItem* Item(const std::string& name, bool onTable = true) {
         std::vector<DelvorItem*> items;
         gametest::CollectNodes(m_pLevel, items);
         for (DelvorItem* item : items) {
-            const bool named = name.empty() ? item->IsBin() : item->GetName().rfind(name, 0) == 0 && item->IsOnTable();
+            const bool named =
+                name.empty() ? item->IsBin() : item->GetName().rfind(name, 0) == 0 && (item->IsOnTable() || !onTable);
             if (named && item->IsVisible())
                 return item;
         }
         return nullptr;
     }
     DelvorItem* Bin() { return Item(""); }
-    DelvorItem* ToolVuruWants() {
-        const int code = m_pVuru->GetRequest(0);
-        return Item(code == Vuru::REQUEST_SIFTER ? "ITEM_SIFTER" : code == Vuru::REQUEST_BRUSH ? "ITEM_BRUSH" : "ITEM_BOTTLE");
+    // The tool of her first request still open.
+    DelvorItem* ToolVuruWants(bool onTable = true) {
+        const int code = m_pVuru->GetRequest(0) ? m_pVuru->GetRequest(0) : m_pVuru->GetRequest(1);
+        return Item(code == Vuru::REQUEST_SIFTER ? "ITEM_SIFTER" : code == Vuru::REQUEST_BRUSH ? "ITEM_BRUSH" : "ITEM_BOTTLE",
+                    onTable);
     }
 
     // Vuru called by mouse to the hole's find, waiting there for her tool.
@@ -276,6 +285,32 @@ protected:
         return std::find(sounds.begin() + static_cast<std::ptrdiff_t>(since), sounds.end(),
                          "delvor/SOUND_CHOOSE_FAIL") != sounds.end();
     }
+    // Whoever takes the next order changes, with no order given: all that
+    // the frame of a lost click may show.
+    void ChangeTheChosen() {
+        DVClickHandler& router = m_pLevel->GetClickHandler();
+        if (!router.ClearOperator(router.GetOperator()))
+            router.DetermineOperator(nullptr);
+    }
+    // The judge's verdicts on one order: first with its click lost in a
+    // frame that changes who takes the next order, then with it given.
+    std::pair<ClickJudge::eVerdict, ClickJudge::eVerdict> Judged(const std::function<void(ClickJudge&)>& before,
+                                                                 const std::function<void()>& give) {
+        ClickJudge judge(*m_pGame, m_pLevel);
+        before(judge);
+        ChangeTheChosen();
+        Step(1);
+        const ClickJudge::eVerdict lost = judge.After();
+        before(judge);
+        give();
+        Step(1);
+        return {lost, judge.After()};
+    }
+    void ClickAt(float x, float y) {
+        m_pGame->Post(ZQ2::MESSAGE_MOUSE_MOVED, new ZQ2::MouseMessageData(x, y, 0, false));
+        m_pGame->Click(x, y);
+    }
+
     // The day's clock run out: the whistle.
     void Whistle() {
         DelvorClock* clock = m_pLevel->GetClock();
@@ -750,4 +785,117 @@ TEST_F(SiteOrders, TheClickJudgeTellsAnOrderThatNeverArrivedAsSilent) {
     EXPECT_EQ(judge.After(), gametest::ClickJudge::SILENT);
     m_pGame->Post(ZQ2::MESSAGE_MOUSE_LEFT_UP, new ZQ2::MouseMessageData(x, y, 0, false));
     Step(1);
+}
+
+// The judge holds each kind of order to what it does: a click on an item,
+// the bin, a hole or the hourglass, a waiting worker chosen or one dropped
+// on a hole is carried out when the game takes it, and silent when it never
+// arrives, even in a frame that changed who takes the next order, which
+// once passed for any order carried out.
+TEST_F(SiteOrders, TheClickJudgeHoldsEachOrderToWhatItDoes) {
+    const auto expect = [](const std::string& order, std::pair<ClickJudge::eVerdict, ClickJudge::eVerdict> verdicts) {
+        EXPECT_EQ(verdicts.first, ClickJudge::SILENT) << order << ", lost";
+        EXPECT_EQ(verdicts.second, ClickJudge::CARRIED_OUT) << order << ", given";
+    };
+    float x = 0;
+    float y = 0;
+    const auto at = [&](ClickJudge& judge) { judge.Before(x, y); };
+    const auto click = [&] { ClickAt(x, y); };
+    ASSERT_TRUE(Begin(1, 1));
+
+    ASSERT_NE(upgradetest::Own(DelvorUpgrade::TYPE_HOURGLASS, 30000), nullptr);
+    m_pLevel->ShowHourglass();
+    ASSERT_TRUE(gametest::PointOn(m_pLevel->GetHourglassButton(), x, y));
+    expect("the hourglass", Judged([](ClickJudge& judge) { judge.BeforeHourglass(); }, click));
+
+    ASSERT_TRUE(gametest::PointOn(Hole(4), x, y));
+    expect("a hole", Judged(at, click));
+
+    DelvorWorker* chosen = Digger(0);
+    ASSERT_TRUE(gametest::PointOn(chosen, x, y));
+    expect("a worker chosen",
+           Judged([&](ClickJudge& judge) { judge.BeforeChoice(chosen, x, y); }, [&] { Choose(chosen); }));
+
+    DelvorHole* left = Hole(3);
+    ReadyForDigger(left);
+    CarryOver(Digger(1), left, x, y);
+    ASSERT_EQ(m_pLevel->GetWorkerToDrag(), Digger(1));
+    expect("a worker dropped", Judged([&](ClickJudge& judge) { judge.BeforeDrop(x, y); }, [&] {
+        m_pGame->Post(ZQ2::MESSAGE_MOUSE_LEFT_UP, new ZQ2::MouseMessageData(x, y, 0, false));
+    }));
+
+    // She sets off for the apple, and so takes the bin on her list.
+    ASSERT_TRUE(gametest::PointOn(Item("ITEM_APPLE"), x, y));
+    expect("an item", Judged(at, click));
+    m_pDovidi->AddItem(Item("ITEM_CANTEEN"));
+    ASSERT_TRUE(gametest::PointOn(Bin(), x, y));
+    expect("the bin", Judged(at, click));
+}
+
+// The books account for each item that leaves Dovidi's hands. A delivery
+// hands over what its target takes and counts it used; one that takes the
+// other item along, an item gone from her hands as she stands, a delivery
+// told but never counted and one told of an item she kept are each told.
+TEST_F(SiteOrders, TheBooksAccountForEveryItemThatLeavesDovidisHands) {
+    ASSERT_TRUE(Begin(1, 1));
+    DelvorItem* apple = Item("ITEM_APPLE");
+    DelvorItem* sandwich = Item("ITEM_SANDWICH");
+    ASSERT_TRUE(apple && sandwich);
+    // Her hands emptied behind the books' back, and fresh books from there.
+    const auto emptyHands = [&] {
+        m_pDovidi->ClearItems();
+        TakeBooksBreak();
+    };
+
+    m_pDovidi->AddItem(apple);
+    m_pDovidi->AddItem(sandwich);
+    Step(1);
+    m_pDovidi->RemoveItem(sandwich);
+    Step(1);
+    EXPECT_THAT(TakeBooksBreak(), HasSubstr("Dovidi lost ITEM_SANDWICH"));
+
+    m_pLevel->NoteDelivery(Hole(3), apple);
+    m_pDovidi->RemoveItem(apple);
+    Step(1);
+    EXPECT_THAT(TakeBooksBreak(), HasSubstr("handed over 1 items and counted 0 used"));
+
+    m_pDovidi->AddItem(apple);
+    Step(1);
+    m_pLevel->NoteDelivery(Hole(3), apple);
+    Step(1);
+    EXPECT_THAT(TakeBooksBreak(), HasSubstr("ITEM_APPLE was handed over, and it stayed in Dovidi's hands"));
+    emptyHands();
+
+    // Vuru's tool handed over at her hole, the apple kept; then the same
+    // delivery losing the apple along.
+    std::vector<DelvorHole*> finds = {Hole(3), Hole(4)};
+    for (const bool loseTheApple : {false, true}) {
+        const auto waits = [&] {
+            return !Walking(m_pVuru) && m_pVuru->GetVuruState() == Vuru::VURU_WAITING_FOR_TOOLS &&
+                   (m_pVuru->GetRequest(0) || m_pVuru->GetRequest(1));
+        };
+        const auto free = [&] { return !Walking(m_pVuru) && !m_pVuru->GetHole(); };
+        ASSERT_TRUE(StepUntil([&] { return waits() || free(); }, DIG_FRAMES));
+        if (!waits()) {
+            ASSERT_TRUE(VuruWaitsAt(finds.back()));
+            finds.pop_back();
+        }
+        DelvorHole* hole = m_pVuru->GetHole();
+        DelvorItem* tool = ToolVuruWants(false);
+        ASSERT_NE(tool, nullptr);
+        m_pDovidi->AddItem(apple);
+        m_pDovidi->AddItem(tool);
+        Step(1);
+        ASSERT_TRUE(m_pDovidi->UseItem(hole));
+        ASSERT_EQ(m_pDovidi->GetNumItems(), 1);
+        if (loseTheApple)
+            m_pDovidi->RemoveItem(apple);
+        Step(1);
+        const std::string found = TakeBooksBreak();
+        if (loseTheApple)
+            EXPECT_THAT(found, HasSubstr("Dovidi lost ITEM_APPLE"));
+        else
+            EXPECT_EQ(found, "") << "the tool handed over alone";
+        emptyHands();
+    }
 }
