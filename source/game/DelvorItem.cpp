@@ -267,7 +267,11 @@ bool DelvorItem::DoPickupItem() {
             AddItemToParentQueue();
         return false;
     }
-    if (carrier->GetNumItemsFree() == 0 && level->IsTimerExpired())
+    // Room is made only for an item she will take: the one at the table she
+    // stands at, or one she can still be sent for; dropped for a refusal, a
+    // meal would be lost for nothing.
+    const bool willTake = carrier->IsAtTable(GetTable()) || !carrier->IsItemAlreadyInQueueOrInHands(this);
+    if (carrier->GetNumItemsFree() == 0 && level->IsTimerExpired() && willTake)
         DropWhatNobodyTakes(level, carrier);
     if (carrier->GetNumItemsFree() == 0) {
         PlaySound("SOUND_CHOOSE_FAIL");

@@ -899,3 +899,25 @@ TEST_F(SiteOrders, TheBooksAccountForEveryItemThatLeavesDovidisHands) {
         emptyHands();
     }
 }
+
+// After the whistle, with her hands full away from the tools, a click on the
+// brush she already carries is refused aloud and she keeps both items, as
+// before the whistle: making room for it once dropped the canteen for
+// nothing.
+TEST_F(SiteOrders, AfterTheWhistleAnItemSheCarriesIsRefusedWithoutDroppingTheOther) {
+    ASSERT_TRUE(Begin(1, 1));
+    DelvorItem* brush = Item("ITEM_BRUSH");
+    DelvorItem* canteen = Item("ITEM_CANTEEN");
+    ASSERT_TRUE(brush && canteen);
+    Click(brush);
+    ASSERT_TRUE(StepUntil([&] { return Holds(m_pDovidi, brush); }, ERRAND_FRAMES));
+    Click(canteen);
+    ASSERT_TRUE(StepUntil([&] { return Holds(m_pDovidi, canteen) && !Walking(m_pDovidi); }, ERRAND_FRAMES));
+    Whistle();
+    ASSERT_TRUE(StepUntil([&] { return Item("ITEM_BRUSH") != nullptr; }, ERRAND_FRAMES)) << "no brush came back";
+    const size_t before = m_pGame->Sounds().size();
+    Click(Item("ITEM_BRUSH"));
+    EXPECT_TRUE(RefusalHeardSince(before));
+    EXPECT_TRUE(Holds(m_pDovidi, brush) && Holds(m_pDovidi, canteen));
+    ExpectTheDayEnds();
+}
